@@ -1,0 +1,29 @@
+/* The one call between the Rust bridge and the core. Nothing C++ throws
+ * crosses it: every outcome comes back as a buffer. */
+#ifndef VARN_C_API_H
+#define VARN_C_API_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct VarnBuffer {
+  uint8_t* data;
+  size_t len;
+} VarnBuffer;
+
+/* Expands one derive input, given in the input wire form (wire.h), into the
+ * output wire form: a status byte, then tokens or a panic message. */
+VarnBuffer varn_derive_expand(const uint8_t* input, size_t len);
+
+/* Frees a buffer returned by varn_derive_expand. */
+void varn_buffer_free(VarnBuffer buffer);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,129 @@
+#include "syntax_tree.h"
+
+namespace varn {
+
+const char* node_kind_name(NodeKind kind) {
+  switch (kind) {
+#define VARN_NODE(Name) \
+  case NodeKind::Name:  \
+    return #Name;
+#include "syntax_kinds.def"
+#undef VARN_NODE
+  }
+  return "?";
+}
+
+std::optional<NodeId> Tree::child_of_kind(NodeId n, NodeKind k) const {
+  for (const Element* e = begin(n); e != end(n); ++e)
+    if (e->is_node() && kind(e->as_node()) == k) return e->as_node();
+  return std::nullopt;
+}
+
+std::vector<NodeId> Tree::child_nodes(NodeId n) const {
+  std::vector<NodeId> out;
+  for (const Element* e = begin(n); e != end(n); ++e)
+    if (e->is_node()) out.push_back(e->as_node());
+  return out;
+}
+
+std::vector<NodeId> Tree::children_of_kind(NodeId n, NodeKind k) const {
+  std::vector<NodeId> out;
+  for (const Element* e = begin(n); e != end(n); ++e)
+    if (e->is_node() && kind(e->as_node()) == k) out.push_back(e->as_node());
+  return out;
+}
+
+TokenIndex Tree::first_token(NodeId n) const {
+  // Descends through first children; depth is bounded by the parser.
+  for (;;) {
+    Element e = *begin(n);
+    if (e.is_token()) return e.as_token();
+    n = e.as_node();
+  }
+}
+
+TokenIndex Tree::last_token(NodeId n) const {
+  for (;;) {
+    Element e = *(end(n) - 1);
+    if (e.is_token()) return e.as_token();
+    n = e.as_node();
+  }
+}
+
+namespace {
+
+// Explicit stack: rendering never recurses, whatever the depth of the tree.
+void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
+  struct Frame {
+    const Element* next;
+    const Element* end;
+  };
+  std::vector<Frame> stack{{tree.begin(root), tree.end(root)}};
+  std::vector<uint32_t> open;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop_back();
+      continue;
+    }
+    Element e = *f.next++;
+    if (e.is_node()) {
+      stack.push_back({tree.begin(e.as_node()), tree.end(e.as_node())});
+      continue;
+    }
+    Token t = tree.token(e.as_token());
+    uint32_t at = static_cast<uint32_t>(out.tokens.size());
+    if (t.kind == TokenKind::Open) {
+      open.push_back(at);
+    } else if (t.kind == TokenKind::Close && !open.empty()) {
+      t.partner = open.back();
+      out.tokens[open.back()].partner = at;
+      open.pop_back();
+    }
+    out.tokens.push_back(std::move(t));
+  }
+}
+
+}  // namespace
+
+void render_node(const Tree& tree, NodeId n, TokenStream& out) { append_tokens(tree, n, out); }
+
+TokenStream render_node(const Tree& tree, NodeId n) {
+  TokenStream out;
+  append_tokens(tree, n, out);
+  return out;
+}
+
+bool is_type_kind(NodeKind k) {
+  switch (k) {
+    case NodeKind::TypeArray:
+    case NodeKind::TypeBareFn:
+    case NodeKind::TypeGroup:
+    case NodeKind::TypeImplTrait:
+    case NodeKind::TypeInfer:
+    case NodeKind::TypeMacro:
+    case NodeKind::TypeNever:
+    case NodeKind::TypeParen:
+    case NodeKind::TypePath:
+    case NodeKind::TypePtr:
+    case NodeKind::TypeReference:
+    case NodeKind::TypeSlice:
+    case NodeKind::TypeTraitObject:
+    case NodeKind::TypeTuple:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_expr_kind(NodeKind k) {
+  const char* name = node_kind_name(k);
+  return name[0] == 'E' && name[1] == 'x' && name[2] == 'p' && name[3] == 'r';
+}
+
+bool is_pat_kind(NodeKind k) {
+  const char* name = node_kind_name(k);
+  return name[0] == 'P' && name[1] == 'a' && name[2] == 't';
+}
+
+}  // namespace varn

@@ -1,0 +1,45 @@
+// The compact wire form in which token streams cross between the bridge and
+// the core. All integers are little-endian.
+//
+// A stream is a sequence of records, each starting with a tag byte:
+//   0 identifier       u32 length, UTF-8 name (without `r#`)
+//   1 raw identifier   u32 length, UTF-8 name (without `r#`)
+//   2 punct, alone     u8 character
+//   3 punct, joint     u8 character
+//   4 literal          u32 length, UTF-8 source text
+//   5 group open       u8 delimiter: 0 ( ), 1 [ ], 2 { }, 3 invisible
+//   6 group close
+//
+// Input (bridge to core): records as above, nothing else. The n-th record
+// (counting opens and closes) carries the input span handle n; the bridge
+// keeps the compiler spans: for an open record the group's span, for a close
+// record the span of its closing delimiter.
+//
+// Output (core to bridge): a status byte, then
+//   status 0: records, each tag followed at once by a u32 span word
+//             (Span::bits: top two bits 0 = input span n, 1 = call site,
+//             2 = call site located at input span n; low 30 bits n), then
+//             the record's payload as above. A literal with an input span is
+//             the input literal of that span.
+//   status 1: a panic: u32 length, UTF-8 message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "token.h"
+
+namespace varn {
+
+// Decodes the input form; nullopt when the bytes are malformed or the
+// groups do not balance.
+std::optional<TokenStream> decode_input(const uint8_t* data, size_t len);
+// Encodes a stream in the input form (for tests and tools).
+std::string encode_input(const TokenStream& tokens);
+
+std::string encode_output_tokens(const TokenStream& tokens);
+std::string encode_output_panic(const std::string& message);
+
+}  // namespace varn
