@@ -1,0 +1,43 @@
+// The generator's analysis of one derive input: everything the three output
+// shapes need, computed once, in a fixed order, whatever shape follows.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "derive_input.h"
+#include "ident.h"
+#include "structure.h"
+#include "syntax_tree.h"
+#include "visitor.h"
+
+namespace varn {
+
+struct Analysis {
+  Ident type_name;
+  // Every type and const parameter, in input order, rendered without its
+  // default (const parameters are kept so that const-generic types work).
+  std::vector<TokenStream> type_params;
+  // Their names as written, same order.
+  std::vector<Ident> type_param_names;
+  // The type predicates of the input's where clause, as written.
+  std::vector<NodeId> where_predicates;
+  // `T: 'static` for every type parameter (not for const parameters).
+  std::vector<TokenStream> static_bounds;
+  // The first lifetime parameter's name, raw prefix removed, or the
+  // placeholder when there is none.
+  Ident lt_param_name;
+  // The type parameters' names, raw prefix removed.
+  IdentSet type_param_set;
+  size_t underscore_count = 0;
+  Structure structure;
+  // One per binding, variants in order, fields in order.
+  std::vector<FieldParamUsage> field_usages;
+  Lifetime impl_lt;  // `'` + underscores + `varn`
+  Lifetime mut_lt;   // `'_` + underscores + `varn`
+};
+
+// Runs the whole analysis; a union ends the invocation with a panic.
+Analysis analyze(const DeriveInput& input);
+
+}  // namespace varn

@@ -1,0 +1,65 @@
+#include "lifetimes.h"
+
+#include "panic.h"
+#include "walk.h"
+
+namespace varn {
+
+namespace {
+
+// Non-ASCII bytes are accepted: every caller passes names of its own making.
+bool is_ident_start(unsigned char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+bool is_ident_continue(unsigned char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+
+bool is_identifier(std::string_view s) {
+  if (s.empty() || !is_ident_start(static_cast<unsigned char>(s[0]))) return false;
+  for (unsigned char c : s)
+    if (!is_ident_continue(c)) return false;
+  return true;
+}
+
+// Rewrites only lifetimes; every other step is the default copy.
+class ReplaceLifetime : public Rewrite {
+ public:
+  ReplaceLifetime(const Tree& tree, const Ident& target, const Lifetime& replacement)
+      : Rewrite(tree), target_(target), replacement_(replacement) {}
+
+  void rewrite_Lifetime(NodeId n) override {
+    const Token& name = source().token(source().child(n, 1).as_token());
+    if (target_.raw || name.text != target_.text) {
+      copy(n);
+      return;
+    }
+    begin_node();
+    emit_token(make_punct('\'', Spacing::Joint, replacement_.span()));
+    emit_token(replacement_.ident.token());
+    end_node(NodeKind::Lifetime);
+  }
+
+ private:
+  const Ident& target_;
+  const Lifetime& replacement_;
+};
+
+}  // namespace
+
+Lifetime static_lt() { return Lifetime{Ident{"static", false, Span::call_site()}}; }
+
+Lifetime custom_lt(std::string_view text) {
+  if (text.size() < 2 || text[0] != '\'') panic("internal error: invalid lifetime text");
+  std::string_view name = text.substr(1);
+  bool raw = name.substr(0, 2) == "r#";
+  if (raw) name.remove_prefix(2);
+  if (!is_identifier(name)) panic("internal error: invalid lifetime text");
+  return Lifetime{Ident{std::string(name), raw, Span::call_site()}};
+}
+
+Ident ignored_lifetime_ident() { return Ident{"_does_not_matter", false, Span::call_site()}; }
+
+Tree replace_lifetime(const Ident& target, const Tree& tree, NodeId ty, const Lifetime& replacement) {
+  return ReplaceLifetime(tree, target, replacement).run(ty);
+}
+
+}  // namespace varn

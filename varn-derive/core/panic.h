@@ -1,0 +1,19 @@
+// Panics: how an invocation ends when it cannot produce output (a union, or
+// an internal error that well-formed input cannot reach). They travel as a
+// C++ exception inside the core and become a Panic value at the entry
+// (derive.cpp); nothing thrown leaves the core.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace varn {
+
+class PanicError : public std::runtime_error {
+ public:
+  explicit PanicError(const std::string& message) : std::runtime_error(message) {}
+};
+
+[[noreturn]] inline void panic(const std::string& message) { throw PanicError(message); }
+
+}  // namespace varn

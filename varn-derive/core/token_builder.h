@@ -1,0 +1,40 @@
+// Builds output token streams: tokens made at the call site, and pieces of
+// the input appended as their own tokens with their own spans.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "ident.h"
+#include "syntax_tree.h"
+#include "token.h"
+
+namespace varn {
+
+class TokenBuilder {
+ public:
+  TokenBuilder& ident(std::string_view name, Span span = Span::call_site());
+  TokenBuilder& ident(const Ident& id);
+  // One punctuation character, standing alone.
+  TokenBuilder& punct(char c, Span span = Span::call_site());
+  // A multi-character operator such as `::`, `->` or `=>`: every character
+  // but the last is joined to the next.
+  TokenBuilder& op(std::string_view chars, Span span = Span::call_site());
+  TokenBuilder& lifetime(const Lifetime& lt);
+  TokenBuilder& open(Delimiter d, Span span = Span::call_site());
+  TokenBuilder& close();
+  // Appends tokens as they are (spans kept); group partners are relinked.
+  TokenBuilder& push(Token t);
+  TokenBuilder& append(const TokenStream& s);
+  TokenBuilder& append(const Tree& tree, NodeId n);
+
+  bool empty() const { return out_.empty(); }
+  // The finished stream; every group opened must have been closed.
+  TokenStream take();
+
+ private:
+  TokenStream out_;
+  std::vector<uint32_t> open_;
+};
+
+}  // namespace varn
