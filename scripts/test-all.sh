@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs every test: the C++ core's unit tests (plain and under AddressSanitizer
+# + UndefinedBehaviorSanitizer), the checks over the corpus of real type
+# definitions, and the Rust crates' tests, compiled by rustc.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+step() { printf '\n==> %s\n' "$*"; }
+
+step "C++ core: build and unit tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "C++ core under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARN_SANITIZE=ON >/dev/null
+ninja -C build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+corpus="$root/../shared/corpus"
+if [ -d "$corpus" ]; then
+  step "Corpus: every definition parses and renders back"
+  scripts/check-corpus.sh "$corpus" build
+  step "Corpus: every definition expands"
+  scripts/expand-corpus.sh "$corpus" build
+  step "Corpus: every definition expands with the marker attribute too"
+  scripts/expand-corpus.sh --marked "$corpus" build
+fi
+
+step "Rust crates: tests compiled by rustc"
+cargo test --workspace
+
+step "Generated code: no warning, no clippy lint"
+scripts/lint-generated.sh

@@ -1,0 +1,81 @@
+// The parameter-usage and bound-lifetime scans.
+#include <gtest/gtest.h>
+
+#include "derive_input.h"
+#include "support.h"
+#include "visitor.h"
+
+namespace varn {
+namespace {
+
+using testing::parse_input_ok;
+using testing::parse_type_ok;
+
+TEST(CheckTypeForParameters, FlagsAndCounts) {
+  struct Case {
+    const char* type;
+    bool uses_lifetime;
+    bool uses_type_param;
+    size_t count;
+  } cases[] = {
+      {"&'a T", true, true, 0},
+      {"u8", false, false, 0},
+      {"Vec<T>", false, true, 0},
+      {"Option<Box<T>>", false, true, 0},
+      {"[T; 4]", false, true, 0},
+      {"(u8, T)", false, true, 0},
+      {"*const T", false, true, 0},
+      {"<T as Tr>::X", false, true, 0},
+      {"<T>::X", false, true, 0},
+      {"T::X", false, false, 0},
+      {"::T", false, false, 0},
+      {"T<u8>", false, false, 0},
+      {"m!(T)", false, false, 0},
+      {"m!(&'a u8)", false, false, 0},
+      {"r#T", false, true, 0},
+      {"U", false, false, 0},
+      {"Box<dyn Fn(T) -> u8>", false, true, 0},
+      {"[u8; size_of::<T>()]", false, true, 0},
+      {"[u8; { 'a: loop { break 'a 1 } }]", true, false, 0},
+      {"&'r#a u8", true, false, 0},
+      {"for<'a> fn(&'a u8)", true, false, 0},
+      {"Box<dyn for<'varn> Fn(&'varn u8)>", false, false, 1},
+      {"Vec<Option<Box<dyn for<'varn> Fn(&'varn u8)>>>", false, false, 1},
+      {"for<'_varn> fn(&'_varn u8)", false, false, 2},
+      {"for<'__varn> fn(&'__varn u8)", false, false, 3},
+      {"for<'r#__varn> fn()", false, false, 3},
+      {"for<'a_varn> fn()", false, false, 0},
+      {"for<'varnish> fn()", false, false, 0},
+      {"for<'varn, '__varn> fn()", false, false, 3},
+      {"(for<'__varn> fn(), for<'varn> fn())", false, false, 3},
+  };
+  Ident lifetime{"a", false, Span::call_site()};
+  IdentSet params{"T"};
+  for (const Case& c : cases) {
+    Tree tree = parse_type_ok(c.type);
+    CheckResult r = check_type_for_parameters(lifetime, params, tree, tree.root);
+    EXPECT_EQ(r.uses_lifetime, c.uses_lifetime) << c.type;
+    EXPECT_EQ(r.uses_type_param, c.uses_type_param) << c.type;
+    EXPECT_EQ(r.underscore_count, c.count) << c.type;
+    FieldParamUsage usage = FieldParamUsage::from(r);
+    EXPECT_EQ(usage.uses_lifetime, c.uses_lifetime);
+    EXPECT_EQ(usage.uses_type_param, c.uses_type_param);
+  }
+}
+
+TEST(BoundLifetimeScans, ParametersAndWhereClauses) {
+  Tree tree = parse_input_ok("struct S<'varn, T: for<'__varn> Tr<'__varn>, const N: usize> "
+                             "where for<'varn> T: Tr<'varn>, T: Copy, 'varn: 'static;");
+  DeriveInput input(tree);
+  std::vector<NodeId> params = input.generic_params();
+  ASSERT_EQ(params.size(), 3u);
+  EXPECT_EQ(check_parameter_for_bound_lts(tree, params[0]), 0u);  // not a binder
+  EXPECT_EQ(check_parameter_for_bound_lts(tree, params[1]), 3u);
+  EXPECT_EQ(check_parameter_for_bound_lts(tree, params[2]), 0u);
+  EXPECT_EQ(check_where_clause_for_bound_lts(tree, *input.where_clause()), 1u);
+  Tree plain = parse_input_ok("struct S<T> where T: Copy;");
+  EXPECT_EQ(check_where_clause_for_bound_lts(plain, *DeriveInput(plain).where_clause()), 0u);
+}
+
+}  // namespace
+}  // namespace varn
