@@ -24,4 +24,7 @@ std::variant<Tree, Error> parse_where_predicate(TokenStream tokens);
 // Parses one type; the root is a type node. For tests and tools.
 std::variant<Tree, Error> parse_type(TokenStream tokens);
 
+// Parses one expression; the root is an expression node. For tests and tools.
+std::variant<Tree, Error> parse_expression(TokenStream tokens);
+
 }  // namespace varn

@@ -1,0 +1,79 @@
+// Every definition of the corpus of real struct, enum and union definitions
+// lexes, parses as a derive input, and renders back to exactly its tokens,
+// spans included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "lexer.h"
+#include "parser.h"
+#include "syntax_tree.h"
+
+namespace varn {
+namespace {
+
+std::vector<std::filesystem::path> corpus_files() {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(VARN_CORPUS_DIR, ec))
+    if (entry.path().extension() == ".rs") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Empty when the file round-trips; otherwise what went wrong.
+std::string check_file(const std::string& source) {
+  auto lexed = lex(source);
+  if (auto* e = std::get_if<LexError>(&lexed))
+    return "lex error at " + std::to_string(e->line) + ":" + std::to_string(e->column) + ": " +
+           e->message;
+  Lexed& l = std::get<Lexed>(lexed);
+  TokenStream input = l.tokens;
+  auto parsed = parse_derive_input(std::move(l.tokens));
+  if (auto* e = std::get_if<Error>(&parsed)) {
+    std::string where;
+    if (const SourceLocation* at = l.map.find(e->messages.at(0).start))
+      where = " at " + std::to_string(at->line) + ":" + std::to_string(at->column);
+    return "parse error" + where + ": " + e->messages.at(0).text;
+  }
+  const Tree& tree = std::get<Tree>(parsed);
+  if (tree.kind(tree.root) != NodeKind::DeriveInput) return "root is not a DeriveInput";
+  if (!same_tokens(render_node(tree, tree.root), input, true))
+    return "rendered tokens differ from the input";
+  return "";
+}
+
+TEST(Corpus, EveryDefinitionParsesAndRendersBack) {
+  std::vector<std::filesystem::path> files = corpus_files();
+  ASSERT_FALSE(files.empty()) << "no corpus at " << VARN_CORPUS_DIR;
+  size_t passed = 0;
+  std::vector<std::string> failures;
+  for (const auto& path : files) {
+    std::string problem = check_file(read_file(path));
+    if (problem.empty()) {
+      ++passed;
+      continue;
+    }
+    failures.push_back(path.filename().string() + ": " + problem);
+  }
+  std::cout << "[ corpus   ] " << passed << " of " << files.size() << " definitions round-trip\n";
+  for (size_t i = 0; i < failures.size() && i < 25; ++i) ADD_FAILURE() << failures[i];
+  EXPECT_EQ(passed, files.size());
+}
+
+}  // namespace
+}  // namespace varn

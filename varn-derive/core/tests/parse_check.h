@@ -1,0 +1,39 @@
+// Parsing source text for the parser's tests: the outcome as one string, so
+// tables of cases can state what they expect in a line each.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "lexer.h"
+#include "parser.h"
+#include "tree_shape.h"
+
+namespace varn::testing {
+
+using ParseEntry = std::variant<Tree, Error> (*)(TokenStream);
+
+// The tree's shape when the source parses and the root renders back to
+// exactly the lexed tokens, spans included; otherwise what went wrong, as
+// `error: message @column`, `render mismatch` or `lex error`.
+inline std::string parse_outcome(ParseEntry entry, std::string_view source) {
+  auto lexed = lex(source);
+  if (std::holds_alternative<LexError>(lexed)) return "lex error";
+  Lexed& l = std::get<Lexed>(lexed);
+  auto parsed = entry(l.tokens);
+  if (auto* e = std::get_if<Error>(&parsed)) {
+    const SourceLocation* at = l.map.find(e->messages.at(0).start);
+    return "error: " + e->messages.at(0).text + " @" + std::to_string(at ? at->column : 0);
+  }
+  const Tree& tree = std::get<Tree>(parsed);
+  if (!same_tokens(render_node(tree, tree.root), l.tokens, true)) return "render mismatch";
+  return shape(tree);
+}
+
+inline bool is_error(const std::string& outcome) { return outcome.rfind("error: ", 0) == 0; }
+inline bool is_shape(const std::string& outcome) {
+  return !is_error(outcome) && outcome != "lex error" && outcome != "render mismatch";
+}
+
+}  // namespace varn::testing
