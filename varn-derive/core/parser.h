@@ -11,7 +11,7 @@ namespace varn {
 
 // How deeply constructs may nest before the parser gives up with an error;
 // it bounds every recursion over the tree.
-constexpr int kMaxNesting = 128;
+constexpr int kMaxNesting = 256;
 
 // Parses one struct, enum or union definition; every token must be used.
 // The tree takes the tokens; its root is a DeriveInput node.

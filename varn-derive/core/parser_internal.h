@@ -16,7 +16,7 @@ namespace varn {
 
 // The tallest tree the parser builds; every walk over a tree recurses at most
 // this deep. Parse recursion itself is bounded by kMaxNesting (parser.h).
-constexpr uint32_t kMaxTreeHeight = 512;
+constexpr uint32_t kMaxTreeHeight = 1024;
 
 class Parser {
  public:
