@@ -31,7 +31,9 @@ TokenStream lifetime(const Lifetime& lt);
 TokenStream ident(const Ident& id);
 
 // The holes every shape fills: impl_lt, mut_lt, type_name, type_params,
-// type_param_names, static_bounds, where_predicates.
+// type_param_names, static_bounds, where_predicates, and transform_mut: the
+// method that hands the callback the receiver cast to `Self::Output`, which
+// both one-lifetime shapes share.
 class SharedHoles {
  public:
   SharedHoles(const Analysis& a, const Tree& input);
@@ -39,7 +41,7 @@ class SharedHoles {
 
  private:
   TokenStream impl_lt_, mut_lt_, type_name_, type_params_, type_param_names_, static_bounds_,
-      where_predicates_;
+      where_predicates_, transform_mut_;
 };
 }  // namespace emit_parts
 

@@ -28,14 +28,7 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
         unsafe fn make(from: Self::Output) -> Self {
             ::core::mem::transmute::<Self::Output, Self>(from)
         }
-        #[inline]
-        fn transform_mut<F>(&$impl_lt mut self, f: F)
-        where
-            F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
-        {
-            let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
-            f(y)
-        }
+        $transform_mut
     }
   )");
   TokenBuilder out;

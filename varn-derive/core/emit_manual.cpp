@@ -103,14 +103,7 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
         unsafe fn make(from: Self::Output) -> Self {
             unsafe { ::core::mem::transmute::<Self::Output, Self>(from) }
         }
-        #[inline]
-        fn transform_mut<F>(&$impl_lt mut self, f: F)
-        where
-            F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
-        {
-            let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
-            f(y)
-        }
+        $transform_mut
     }
   )");
   FieldChecks checks = collect_field_checks(a, input);

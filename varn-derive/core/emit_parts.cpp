@@ -49,6 +49,19 @@ SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
   TokenBuilder predicates;
   for (NodeId predicate : a.where_predicates) predicates.append(input, predicate).punct(',');
   where_predicates_ = predicates.take();
+  static const OutputTemplate kTransformMutByCast(R"(
+    #[inline]
+    fn transform_mut<F>(&$impl_lt mut self, f: F)
+    where
+        F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+    {
+        let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
+        f(y)
+    }
+  )");
+  TokenBuilder method;
+  kTransformMutByCast.render(method, {{"impl_lt", &impl_lt_}, {"mut_lt", &mut_lt_}});
+  transform_mut_ = method.take();
 }
 
 std::vector<OutputTemplate::Binding> SharedHoles::bindings() const {
@@ -58,7 +71,8 @@ std::vector<OutputTemplate::Binding> SharedHoles::bindings() const {
           {"type_params", &type_params_},
           {"type_param_names", &type_param_names_},
           {"static_bounds", &static_bounds_},
-          {"where_predicates", &where_predicates_}};
+          {"where_predicates", &where_predicates_},
+          {"transform_mut", &transform_mut_}};
 }
 
 }  // namespace varn::emit_parts
