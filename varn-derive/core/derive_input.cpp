@@ -82,8 +82,10 @@ Ident lifetime_ident(const Tree& tree, NodeId lifetime) {
 void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& out) {
   const Element* e = tree.begin(param);
   const Element* end = tree.end(param);
-  // Attributes, `const`, the name: everything up to the colon.
+  // Attributes, `const`, the name: everything up to the colon, or up to
+  // the default's `=` when there are no bounds.
   for (; e != end; ++e) {
+    if (e->is_token() && tree.token(e->as_token()).is_punct('=')) return;
     if (e->is_token() && tree.token(e->as_token()).is_punct(':')) break;
     if (e->is_node())
       out.append(tree, e->as_node());

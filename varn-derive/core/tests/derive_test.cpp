@@ -129,6 +129,9 @@ TEST(Derive, LifetimeFreeShapes) {
   EXPECT_EQ(expand("struct S<T: Clone = u8> where T: Copy { x: T }"),
             token_text("unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for S<T> where T: 'static, T: Copy, "
                        "Self: Sized { " + lifetime_free_body()));
+  EXPECT_EQ(expand("struct S<T = u8, const N: usize = 2>;"),
+            token_text("unsafe impl<'varn, T, const N: usize> varn::Varnable<'varn> for S<T, N> where T: 'static, "
+                       "Self: Sized { " + lifetime_free_body()));
   EXPECT_EQ(expand("struct S<A, B> where 'x: 'y;"),
             token_text("unsafe impl<'varn, A, B> varn::Varnable<'varn> for S<A, B> where A: 'static, B: 'static, "
                        "Self: Sized { " + lifetime_free_body()));
