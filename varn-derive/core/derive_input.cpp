@@ -76,7 +76,7 @@ Ident param_name(const Tree& tree, NodeId param) {
 }
 
 Ident lifetime_ident(const Tree& tree, NodeId lifetime) {
-  return Ident::from_token(tree.token(tree.child(lifetime, 1).as_token()));
+  return Ident::from_token(lifetime_name(tree, lifetime));
 }
 
 void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& out) {

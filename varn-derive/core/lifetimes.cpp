@@ -27,14 +27,23 @@ class ReplaceLifetime : public Rewrite {
       : Rewrite(tree), target_(target), replacement_(replacement) {}
 
   void rewrite_Lifetime(NodeId n) override {
-    const Token& name = source().token(source().child(n, 1).as_token());
-    if (target_.raw || name.text != target_.text) {
+    if (target_.raw || lifetime_name(source(), n).text != target_.text) {
       copy(n);
       return;
     }
+    // The apostrophe and the name are replaced; the delimiters of an
+    // invisible group around them (a macro fragment) stay.
     begin_node();
-    emit_token(make_punct('\'', Spacing::Joint, replacement_.span()));
-    emit_token(replacement_.ident.token());
+    for (const Element* e = source().begin(n); e != source().end(n); ++e) {
+      const Token& t = source().token(e->as_token());
+      if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+        emit_token(t);
+      } else if (t.kind == TokenKind::Punct) {
+        emit_token(make_punct('\'', Spacing::Joint, replacement_.span()));
+      } else {
+        emit_token(replacement_.ident.token());
+      }
+    }
     end_node(NodeKind::Lifetime);
   }
 

@@ -82,6 +82,11 @@ class Tree {
   TokenIndex last_token(NodeId n) const;
 };
 
+// The name token of a Lifetime node (the identifier after the apostrophe).
+// A lifetime that came from a macro fragment sits inside an invisible group,
+// so the name is not always the second child.
+const Token& lifetime_name(const Tree& tree, NodeId lifetime);
+
 // Appends every token under `n` to `out` in source order, keeping spans.
 void render_node(const Tree& tree, NodeId n, TokenStream& out);
 TokenStream render_node(const Tree& tree, NodeId n);

@@ -49,7 +49,7 @@ class Visitor : public Visit {
  private:
   // The identifier after the apostrophe, raw prefix removed.
   const std::string& name_of_lifetime(NodeId lt) const {
-    return tree().token(tree().child(lt, 1).as_token()).text;
+    return lifetime_name(tree(), lt).text;
   }
 
   // The path's identifier when the path is one plain segment (no leading
