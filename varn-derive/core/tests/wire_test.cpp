@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "c_api.h"
+#include "wire.h"
+
+namespace varn {
+namespace {
+
+const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// A stream from a compact description: `i:name`, `r:name` (raw), `p:c` and
+// `j:c` (alone, joint), `l:text`, `(`, `[`, `{`, `<` (invisible) opens and
+// `)` closes the innermost group.
+TokenStream stream(std::initializer_list<const char*> parts) {
+  TokenStream s;
+  std::vector<Delimiter> open;
+  for (std::string part : parts) {
+    std::string rest = part.size() > 2 ? part.substr(2) : "";
+    switch (part[0]) {
+      case 'i': s.tokens.push_back(make_ident(rest)); break;
+      case 'r': s.tokens.push_back(make_ident(rest, Span::call_site(), true)); break;
+      case 'p': s.tokens.push_back(make_punct(rest[0], Spacing::Alone)); break;
+      case 'j': s.tokens.push_back(make_punct(rest[0], Spacing::Joint)); break;
+      case 'l': s.tokens.push_back(make_literal(rest)); break;
+      case ')':
+        s.tokens.push_back(make_close(open.back()));
+        open.pop_back();
+        break;
+      default: {
+        Delimiter d = part[0] == '(' ? Delimiter::Paren
+                      : part[0] == '[' ? Delimiter::Bracket
+                      : part[0] == '{' ? Delimiter::Brace
+                                       : Delimiter::None;
+        open.push_back(d);
+        s.tokens.push_back(make_open(d));
+      }
+    }
+  }
+  EXPECT_TRUE(s.link_groups());
+  return s;
+}
+
+// struct S<'a> { x: &'a str = "ünï" }
+TokenStream sample() {
+  return stream({"i:struct", "i:S", "p:<", "j:'", "i:a", "p:>", "{", "i:x", "p::", "p:&", "j:'",
+                 "i:a", "i:str", "p:=", "l:\"\u00fcn\u00ef\\\"\"", ")"});
+}
+
+std::string u32le(uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+
+TEST(Wire, InputRoundTripKeepsTokensAndNumbersSpansByRecord) {
+  const TokenStream cases[] = {
+      stream({}),
+      sample(),
+      stream({"(", "[", "{", "<", "l:1u8", ")", ")", ")", ")", "j:.", "j:.", "p:=", "l:-1.5e3",
+              "r:type", "l:b'x'", "l:r#\"d\"#", "p:#", "p:$"}),
+  };
+  for (const TokenStream& in : cases) {
+    std::string wire = encode_input(in);
+    auto out = decode_input(bytes(wire), wire.size());
+    ASSERT_TRUE(out.has_value()) << to_source_text(in);
+    EXPECT_TRUE(same_tokens(in, *out, /*with_spans=*/false)) << to_source_text(in);
+    for (uint32_t i = 0; i < out->size(); ++i) {
+      const Token& t = (*out)[i];
+      EXPECT_EQ(t.span, Span::input(i));
+      EXPECT_EQ(t.raw, in[i].raw);
+      if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+        EXPECT_EQ(t.partner, in[i].partner);
+      }
+    }
+  }
+}
+
+TEST(Wire, DeepNestingNeedsNoRecursion) {
+  constexpr int kDepth = 200000;
+  std::string wire;
+  for (int i = 0; i < kDepth; ++i) wire += "\x05\x01";
+  for (int i = 0; i < kDepth; ++i) wire += '\x06';
+  auto out = decode_input(bytes(wire), wire.size());
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->size(), 2u * kDepth);
+  EXPECT_EQ((*out)[0].partner, 2u * kDepth - 1);
+}
+
+TEST(Wire, EveryTruncationIsRefused) {
+  // Wrapped in one group, so no strict prefix is a complete stream.
+  TokenStream wrapped = sample();
+  wrapped.tokens.insert(wrapped.tokens.begin(), make_open(Delimiter::Paren));
+  wrapped.tokens.push_back(make_close(Delimiter::Paren));
+  std::string wire = encode_input(wrapped);
+  for (size_t len = 0; len + 1 < wire.size(); ++len) {
+    if (len == 0) continue;  // the empty stream is valid
+    std::string prefix = wire.substr(0, len);  // its own allocation, so ASan sees overreads
+    EXPECT_FALSE(decode_input(bytes(prefix), prefix.size()).has_value()) << len;
+  }
+}
+
+TEST(Wire, MalformedInputIsRefused) {
+  const std::string cases[] = {
+      std::string("\x07", 1),                        // unknown tag
+      std::string("\x05\x04\x06", 3),                // unknown delimiter
+      std::string("\x06", 1),                        // close without open
+      std::string("\x05\x00", 2),                    // open never closed
+      std::string("\x05\x00\x06\x06", 4),            // one close too many
+      std::string("\x00", 1) + u32le(0),             // empty identifier
+      std::string("\x04", 1) + u32le(0xffffffff) + "x",  // length past the end
+      std::string("\x02\x00", 2),                    // NUL punctuation
+      std::string("\x03\xc3", 2),                    // non-ASCII punctuation
+      std::string("\x01", 1) + u32le(3) + "ab",      // raw identifier cut short
+  };
+  for (const std::string& wire : cases) {
+    EXPECT_FALSE(decode_input(bytes(wire), wire.size()).has_value());
+  }
+  EXPECT_FALSE(decode_input(nullptr, 1).has_value());
+  EXPECT_TRUE(decode_input(nullptr, 0).has_value());
+}
+
+TEST(Wire, RandomBytesNeverCrash) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> data(rng() % 24);
+    // Mostly valid tags and small lengths, so decoding gets past the first byte.
+    for (auto& b : data) b = static_cast<uint8_t>(rng() % 3 == 0 ? rng() : rng() % 8);
+    auto out = decode_input(data.data(), data.size());
+    if (out) {
+      EXPECT_LE(out->size(), data.size());
+    }
+  }
+}
+
+TEST(Wire, OutputFormCarriesSpanWords) {
+  TokenStream s;
+  s.tokens = {make_ident("x", Span::input(3)), make_punct(':', Spacing::Joint),
+              make_open(Delimiter::Brace, Span::call_site_at(Span::input(7))),
+              make_literal("1"), make_close(Delimiter::Brace)};
+  ASSERT_TRUE(s.link_groups());
+  std::string expected = std::string("\x00", 1) +                     // status
+                         std::string("\x00", 1) + u32le(3) + u32le(1) + "x" +
+                         "\x03" + u32le(1u << 30) + ":" +
+                         "\x05" + u32le((2u << 30) | 7) + "\x02" +
+                         "\x04" + u32le(1u << 30) + u32le(1) + "1" +
+                         "\x06" + u32le(1u << 30);
+  EXPECT_EQ(encode_output_tokens(s), expected);
+  EXPECT_EQ(encode_output_panic("boom"), "\x01" + u32le(4) + "boom");
+}
+
+std::string call_expand(const std::string& wire) {
+  VarnBuffer buffer = varn_derive_expand(bytes(wire), wire.size());
+  std::string out(reinterpret_cast<const char*>(buffer.data), buffer.len);
+  varn_buffer_free(buffer);
+  return out;
+}
+
+TEST(CApi, MalformedWireBecomesAPanic) {
+  std::string message = "internal error: malformed token stream from the bridge";
+  EXPECT_EQ(call_expand(std::string("\x05\x00", 2)),
+            "\x01" + u32le(static_cast<uint32_t>(message.size())) + message);
+}
+
+TEST(CApi, DeriveOutcomesComeBackWithTheirStatus) {
+  std::string tokens = call_expand(encode_input(sample()));
+  ASSERT_FALSE(tokens.empty());
+  EXPECT_EQ(tokens[0], 0);
+
+  std::string panic =
+      call_expand(encode_input(stream({"i:union", "i:U", "{", "i:a", "p::", "i:u8", ")"})));
+  ASSERT_GE(panic.size(), 5u);
+  EXPECT_EQ(panic[0], 1);
+  EXPECT_EQ(panic.size(), 5u + (static_cast<uint8_t>(panic[1]) | static_cast<uint8_t>(panic[2]) << 8));
+  EXPECT_NE(panic.find("unexpected unsupported untagged union"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varn

@@ -1,0 +1,195 @@
+#include "wire.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace varn {
+
+namespace {
+
+enum Tag : uint8_t {
+  kIdent = 0,
+  kRawIdent = 1,
+  kPunctAlone = 2,
+  kPunctJoint = 3,
+  kLiteral = 4,
+  kOpen = 5,
+  kClose = 6,
+};
+
+// Reads the input form; every read checks what is left first, so no byte
+// past `end` is ever touched.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t len) : pos_(data), end_(data + len) {}
+
+  bool at_end() const { return pos_ == end_; }
+
+  bool u8(uint8_t& out) {
+    if (pos_ == end_) return false;
+    out = *pos_++;
+    return true;
+  }
+
+  bool u32(uint32_t& out) {
+    if (static_cast<size_t>(end_ - pos_) < 4) return false;
+    out = static_cast<uint32_t>(pos_[0]) | static_cast<uint32_t>(pos_[1]) << 8 |
+          static_cast<uint32_t>(pos_[2]) << 16 | static_cast<uint32_t>(pos_[3]) << 24;
+    pos_ += 4;
+    return true;
+  }
+
+  // A u32 length followed by that many bytes; an empty text is malformed
+  // since no identifier or literal is empty.
+  bool text(std::string& out) {
+    uint32_t len = 0;
+    if (!u32(len) || len == 0) return false;
+    if (static_cast<size_t>(end_ - pos_) < len) return false;
+    out.assign(reinterpret_cast<const char*>(pos_), len);
+    pos_ += len;
+    return true;
+  }
+
+ private:
+  const uint8_t* pos_;
+  const uint8_t* end_;
+};
+
+// Input spans are numbered by record; more records than the span word can
+// address cannot be told apart, so such a stream is refused.
+constexpr size_t kMaxRecords = size_t{1} << 30;
+
+void put_u32(std::string& out, uint32_t v) {
+  out += static_cast<char>(v & 0xff);
+  out += static_cast<char>((v >> 8) & 0xff);
+  out += static_cast<char>((v >> 16) & 0xff);
+  out += static_cast<char>((v >> 24) & 0xff);
+}
+
+void put_text(std::string& out, const std::string& text) {
+  if (text.size() > std::numeric_limits<uint32_t>::max())
+    throw std::length_error("token text too long for the wire");
+  put_u32(out, static_cast<uint32_t>(text.size()));
+  out += text;
+}
+
+uint8_t tag_of(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
+    case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
+    case TokenKind::Literal: return kLiteral;
+    case TokenKind::Open: return kOpen;
+    case TokenKind::Close: return kClose;
+  }
+  return kIdent;
+}
+
+// The payload that follows the tag (and, in the output form, the span word).
+void put_payload(std::string& out, const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Literal:
+      put_text(out, t.text);
+      return;
+    case TokenKind::Punct:
+      out += t.text.empty() ? '?' : t.text[0];
+      return;
+    case TokenKind::Open:
+      out += static_cast<char>(t.delimiter);
+      return;
+    case TokenKind::Close:
+      return;
+  }
+}
+
+}  // namespace
+
+std::optional<TokenStream> decode_input(const uint8_t* data, size_t len) {
+  if (data == nullptr && len != 0) return std::nullopt;
+  Reader in(data, len);
+  TokenStream out;
+  std::vector<uint32_t> open;
+  while (!in.at_end()) {
+    if (out.tokens.size() >= kMaxRecords) return std::nullopt;
+    const auto index = static_cast<uint32_t>(out.tokens.size());
+    const Span span = Span::input(index);
+    uint8_t tag = 0;
+    if (!in.u8(tag)) return std::nullopt;
+    Token t;
+    switch (tag) {
+      case kIdent:
+      case kRawIdent:
+        t.kind = TokenKind::Ident;
+        t.raw = tag == kRawIdent;
+        if (!in.text(t.text)) return std::nullopt;
+        break;
+      case kPunctAlone:
+      case kPunctJoint: {
+        uint8_t c = 0;
+        if (!in.u8(c) || c == 0 || c >= 0x80) return std::nullopt;
+        t.kind = TokenKind::Punct;
+        t.spacing = tag == kPunctJoint ? Spacing::Joint : Spacing::Alone;
+        t.text.assign(1, static_cast<char>(c));
+        break;
+      }
+      case kLiteral:
+        t.kind = TokenKind::Literal;
+        if (!in.text(t.text)) return std::nullopt;
+        break;
+      case kOpen: {
+        uint8_t d = 0;
+        if (!in.u8(d) || d > static_cast<uint8_t>(Delimiter::None)) return std::nullopt;
+        t.kind = TokenKind::Open;
+        t.delimiter = static_cast<Delimiter>(d);
+        open.push_back(index);
+        break;
+      }
+      case kClose: {
+        if (open.empty()) return std::nullopt;
+        const uint32_t opener = open.back();
+        open.pop_back();
+        t.kind = TokenKind::Close;
+        t.delimiter = out.tokens[opener].delimiter;
+        t.partner = opener;
+        out.tokens[opener].partner = index;
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+    t.span = span;
+    out.tokens.push_back(std::move(t));
+  }
+  if (!open.empty()) return std::nullopt;
+  return out;
+}
+
+std::string encode_input(const TokenStream& tokens) {
+  std::string out;
+  for (const Token& t : tokens.tokens) {
+    out += static_cast<char>(tag_of(t));
+    put_payload(out, t);
+  }
+  return out;
+}
+
+std::string encode_output_tokens(const TokenStream& tokens) {
+  std::string out;
+  out.reserve(1 + tokens.size() * 10);
+  out += '\0';
+  for (const Token& t : tokens.tokens) {
+    out += static_cast<char>(tag_of(t));
+    put_u32(out, t.span.bits());
+    put_payload(out, t);
+  }
+  return out;
+}
+
+std::string encode_output_panic(const std::string& message) {
+  std::string out;
+  out += '\1';
+  put_text(out, message);
+  return out;
+}
+
+}  // namespace varn

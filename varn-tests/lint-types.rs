@@ -1,0 +1,88 @@
+//! A representative set of derived types that must stay clean under
+//! `deny(warnings)` and clippy's pedantic lints. The same file is compiled as
+//! an edition 2021 crate (`lint-2021`) and an edition 2024 one (`lint-2024`),
+//! since lints and unsafe rules differ between editions.
+#![deny(warnings)]
+#![deny(clippy::pedantic)]
+
+use std::borrow::Cow;
+use std::marker::PhantomData;
+
+use varn::Varnable;
+
+#[derive(Varnable)]
+pub struct Unit;
+
+#[derive(Varnable)]
+pub struct Tuple(pub u8, pub String);
+
+#[derive(Varnable, Clone)]
+pub struct Plain<T: Clone> {
+    pub value: T,
+    pub count: usize,
+}
+
+#[derive(Varnable)]
+pub struct Borrowed<'a> {
+    pub name: &'a str,
+    pub bytes: &'a [u8],
+    pub r#gen: u32,
+}
+
+#[derive(Varnable)]
+pub struct Generic<'a, T: ?Sized>
+where
+    T: Sync,
+{
+    pub first: &'a T,
+}
+
+#[derive(Varnable)]
+pub struct Array<'a, T, const N: usize = 2> {
+    pub items: [&'a T; N],
+}
+
+#[derive(Varnable)]
+pub enum Token<'a> {
+    Word(&'a str),
+    Number(i64),
+    Pair { key: &'a str, value: &'a str },
+    End,
+}
+
+#[derive(Varnable)]
+pub enum Never {}
+
+#[derive(Varnable)]
+#[varn(prove_covariance_manually)]
+pub struct Manual<'a, T> {
+    pub words: Vec<&'a str>,
+    pub note: Option<Cow<'a, str>>,
+    pub extra: T,
+    pub typed: Vec<Option<&'a T>>,
+    pub marker: PhantomData<&'a ()>,
+}
+
+#[derive(Varnable)]
+#[varn(prove_covariance_manually)]
+pub enum ManualEnum<'a> {
+    Text(Cow<'a, str>),
+    Many(Box<[&'a str]>),
+}
+
+/// Lends a stored token at the lifetime of the borrow.
+#[must_use]
+pub fn lend<'a>(token: &'a Token<'static>) -> &'a Token<'a> {
+    token.transform()
+}
+
+#[cfg(test)]
+mod tests {
+    use super::{lend, Token};
+
+    #[test]
+    fn stored_token_is_lent_back() {
+        let token = Token::Pair { key: "k", value: "v" };
+        assert!(matches!(lend(&token), Token::Pair { key: "k", value: "v" }));
+    }
+}
