@@ -4,6 +4,10 @@
 // An item inside a block (`const X: usize = 3;`, `fn f() {}`, `impl … {}`,
 // `macro_rules! m { … }`) is not parsed: it becomes one Verbatim node of its
 // tokens as written, from its attributes to its `;` or final brace group.
+// So does a macro's statement or item fragment, an invisible group, when it
+// holds an item or a `let` statement; one holding an expression is parsed
+// as an expression statement.
+#include <string_view>
 #include <vector>
 
 #include "parse_expr_internal.h"
@@ -16,15 +20,50 @@ using Marker = Parser::Marker;
 
 bool finish(Parser& p, Marker m, NodeKind kind) { return p.finish(m, kind).has_value(); }
 
-// How many token trees the outer attributes at the cursor span.
-size_t outer_attributes_ahead(const Parser& p) {
+// The contents of an invisible group, past the groups it begins with,
+// looked at by token tree as the parser looks ahead: for telling what a
+// statement fragment holds before parsing it.
+class GroupLook {
+ public:
+  GroupLook(const std::vector<Token>& tokens, TokenIndex open)
+      : tokens_(tokens), begin_(open + 1), end_(tokens[open].partner) {
+    while (begin_ < end_ && tokens_[begin_].is_open(Delimiter::None)) end_ = tokens_[begin_++].partner;
+  }
+
+  const Token& peek(size_t ahead = 0) const {
+    static const Token kEnd = [] {
+      Token t;
+      t.kind = TokenKind::Punct;  // empty text: matches no test
+      return t;
+    }();
+    TokenIndex i = begin_;
+    for (size_t k = 0; k < ahead && i < end_; ++k)
+      i = tokens_[i].kind == TokenKind::Open ? tokens_[i].partner + 1 : i + 1;
+    return i < end_ ? tokens_[i] : kEnd;
+  }
+  bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
+  bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
+  bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
+  bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
+
+ private:
+  const std::vector<Token>& tokens_;
+  TokenIndex begin_;
+  TokenIndex end_;
+};
+
+// How many token trees the outer attributes at the cursor span. `Look` is
+// the Parser or a GroupLook.
+template <typename Look>
+size_t outer_attributes_ahead(const Look& p) {
   size_t k = 0;
   while (p.peek_punct('#', k) && p.peek_open(Delimiter::Bracket, k + 1)) k += 2;
   return k;
 }
 
 // Whether an item begins `k` token trees on.
-bool item_ahead(const Parser& p, size_t k) {
+template <typename Look>
+bool item_ahead(const Look& p, size_t k) {
   const Token& t = p.peek(k);
   if (t.kind != TokenKind::Ident || t.raw) return false;
   const std::string& w = t.text;
@@ -77,22 +116,23 @@ bool parse_item_verbatim(Parser& p, size_t attributes) {
   return p.fail(semicolon_only ? "`;` to end the item" : "`;` or `{` to end the item");
 }
 
-// `#![...]` at the start of a block.
-bool parse_inner_attribute(Parser& p) {
+// Whether the invisible group `k` token trees on holds a `let` statement or
+// an item, rather than an expression.
+bool statement_fragment_ahead(Parser& p, size_t k) {
+  const std::vector<Token>& tokens = p.tree().tokens.tokens;
+  TokenIndex open = p.position();
+  for (size_t n = 0; n < k; ++n)
+    open = tokens[open].kind == TokenKind::Open ? tokens[open].partner + 1 : open + 1;
+  GroupLook look(tokens, open);
+  size_t attributes = outer_attributes_ahead(look);
+  return look.peek_keyword("let", attributes) || item_ahead(look, attributes);
+}
+
+// The outer attributes spanning `attributes` token trees, then the group.
+bool parse_fragment_verbatim(Parser& p, size_t attributes) {
   Marker m = p.start();
-  p.bump();  // #
-  p.bump();  // !
-  if (!p.enter_group(Delimiter::Bracket, "`[`") || !parse_path(p, PathStyle::Module)) return false;
-  if (p.peek().kind == TokenKind::Open) {
-    Marker args = p.start();
-    p.bump();
-    if (!finish(p, args, NodeKind::AttrList)) return false;
-  } else if (p.peek_punct('=')) {
-    Marker args = p.start();
-    while (!p.at_end()) p.bump();
-    if (!finish(p, args, NodeKind::AttrNameValue)) return false;
-  }
-  return p.leave_group() && finish(p, m, NodeKind::Attribute);
+  for (size_t k = 0; k <= attributes; ++k) p.bump();
+  return finish(p, m, NodeKind::Verbatim);
 }
 
 // `let pat [: T] [= value [else { … }]];`
@@ -121,13 +161,15 @@ bool parse_stmt(Parser& p) {
     return finish(p, m, NodeKind::StmtEmpty);
   }
   size_t attributes = outer_attributes_ahead(p);
+  if (p.peek_open(Delimiter::None, attributes) && statement_fragment_ahead(p, attributes))
+    return parse_fragment_verbatim(p, attributes);
   if (p.peek_keyword("let", attributes)) return parse_local(p);
   if (item_ahead(p, attributes)) return parse_item_verbatim(p, attributes);
   Marker m = p.start();
   if (!parse_expr_with(p, ExprFlags::statement())) return false;
   // A block-like expression needs no `;`, and the last one of a block is
   // its value.
-  bool block_like = last_is_block_like(p);
+  bool block_like = last_is_block_like(p) || last_is_block_like_fragment(p);
   if (!p.eat_punct(';') && !p.at_end() && !block_like) return p.fail("`;` or `}`");
   return finish(p, m, NodeKind::StmtExpr);
 }
@@ -139,7 +181,7 @@ bool parse_arm(Parser& p) {
   if (p.eat_keyword("if") && !parse_expr_with(p, ExprFlags{})) return false;
   if (!p.eat_op("=>")) return p.fail("`=>`");
   if (!parse_expr_with(p, ExprFlags::statement())) return false;
-  bool block_like = last_is_block_like(p);
+  bool block_like = last_is_block_like(p) || last_is_block_like_fragment(p);
   if (!p.eat_punct(',') && !p.at_end() && !block_like) return p.fail("`,` or `}`");
   return finish(p, m, NodeKind::Arm);
 }
@@ -152,7 +194,7 @@ bool parse_block(Parser& p) {
   Marker m = p.start();
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (p.peek_punct('#') && p.peek_punct('!', 1))
-    if (!parse_inner_attribute(p)) return false;
+    if (!parse_attribute(p)) return false;
   while (!p.at_end())
     if (!parse_stmt(p)) return false;
   return p.leave_group() && finish(p, m, NodeKind::Block);

@@ -186,7 +186,10 @@ bool parse_const_arg(Parser& p) {
   Parser::Marker m = p.start();
   const Token& t = p.peek();
   bool literal = t.kind == TokenKind::Literal || t.is_ident("true") || t.is_ident("false");
-  if (literal || p.peek_open(Delimiter::Brace)) return parse_primary_expr(p, m, ExprFlags{});
+  // A macro's literal, expression or block fragment is one argument
+  // whatever it holds, as if it were braced.
+  bool fragment = p.peek_open(Delimiter::None);
+  if (literal || fragment || p.peek_open(Delimiter::Brace)) return parse_primary_expr(p, m, ExprFlags{});
   if (p.peek_punct('-')) {
     const Token& next = p.peek(1);
     if (next.kind != TokenKind::Literal && !next.is_ident("true") && !next.is_ident("false")) {
@@ -202,6 +205,27 @@ bool parse_const_arg(Parser& p) {
     return p.finish(m, NodeKind::ExprPath).has_value();
   }
   return p.fail("const argument (a literal, a block or a path)");
+}
+
+bool is_block_like(const Tree& tree, NodeId n) {
+  switch (tree.kind(n)) {
+    case NodeKind::ExprBlock:
+    case NodeKind::ExprUnsafe:
+    case NodeKind::ExprConst:
+    case NodeKind::ExprTryBlock:
+    case NodeKind::ExprIf:
+    case NodeKind::ExprMatch:
+    case NodeKind::ExprLoop:
+    case NodeKind::ExprWhile:
+    case NodeKind::ExprForLoop:
+      return true;
+    case NodeKind::ExprMacro: {
+      const Token& close = tree.token(tree.last_token(n));
+      return close.kind == TokenKind::Close && close.delimiter == Delimiter::Brace;
+    }
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -242,29 +266,24 @@ bool can_begin_expr(const Parser& p, ExprFlags f) {
 }
 
 bool last_is_block_like(Parser& p) {
-  std::optional<NodeKind> kind = p.last_kind();
-  if (!kind) return false;
-  switch (*kind) {
-    case NodeKind::ExprBlock:
-    case NodeKind::ExprUnsafe:
-    case NodeKind::ExprConst:
-    case NodeKind::ExprTryBlock:
-    case NodeKind::ExprIf:
-    case NodeKind::ExprMatch:
-    case NodeKind::ExprLoop:
-    case NodeKind::ExprWhile:
-    case NodeKind::ExprForLoop:
-      return true;
-    case NodeKind::ExprMacro: {
-      // The node just finished is the last one in the tree.
-      const Tree& tree = p.tree();
-      NodeId last{static_cast<uint32_t>(tree.nodes.size() - 1)};
-      const Token& close = tree.token(tree.last_token(last));
-      return close.kind == TokenKind::Close && close.delimiter == Delimiter::Brace;
-    }
-    default:
-      return false;
+  if (!p.last_kind()) return false;
+  // The node just finished is the last one in the tree.
+  return is_block_like(p.tree(), NodeId{static_cast<uint32_t>(p.tree().nodes.size() - 1)});
+}
+
+bool last_is_block_like_fragment(Parser& p) {
+  if (p.last_kind() != NodeKind::ExprGroup) return false;
+  const Tree& tree = p.tree();
+  NodeId n{static_cast<uint32_t>(tree.nodes.size() - 1)};
+  // A fragment passed on through several macros sits in several groups.
+  while (tree.kind(n) == NodeKind::ExprGroup) {
+    std::optional<NodeId> inner;
+    for (NodeId child : tree.child_nodes(n))
+      if (is_expr_kind(tree.kind(child))) inner = child;
+    if (!inner) return false;
+    n = *inner;
   }
+  return is_block_like(tree, n);
 }
 
 bool parse_call_args(Parser& p) {

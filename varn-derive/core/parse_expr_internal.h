@@ -63,6 +63,10 @@ bool parse_call_args(Parser& p);
 bool can_begin_expr(const Parser& p, ExprFlags f);
 // Whether the node just finished ends a statement by itself (see ExprFlags).
 bool last_is_block_like(Parser& p);
+// Whether the node just finished is a macro's fragment (an ExprGroup) holding
+// a block-like expression: as a whole statement or match arm body it needs
+// no `;` or `,` after it, though as an operand it never ends a statement.
+bool last_is_block_like_fragment(Parser& p);
 
 // parse_expr_primary.cpp
 // An operand: a literal, path, group, block, closure, control-flow or
@@ -70,8 +74,14 @@ bool last_is_block_like(Parser& p);
 // first children.
 bool parse_primary_expr(Parser& p, Parser::Marker m, ExprFlags f);
 // Whether a closure begins `ahead` tokens on: `|`, or its qualifiers
-// (`const`, `static`, `async`, `move`, in that order) and then `|`.
-bool closure_ahead(const Parser& p, size_t ahead);
+// (`const`, `static`, `async`, `move`, in that order) and then `|`. `Look`
+// is the Parser, or anything else with its peek functions.
+template <typename Look>
+bool closure_ahead(const Look& p, size_t ahead) {
+  for (const char* word : {"const", "static", "async", "move"})
+    if (p.peek_keyword(word, ahead)) ++ahead;
+  return p.peek_punct('|', ahead);
+}
 // `{ ... }` as an expression node (ExprBlock), its label already pending.
 bool parse_block_expr(Parser& p, Parser::Marker m);
 // A keyword that begins an expression (`if`, `match`, `break`, `true`…).

@@ -3,6 +3,7 @@
 // blocks, closures and the keyword forms (`break`, `return`, `let`, labelled
 // loops and blocks, `unsafe`/`const`/`async`/`try` blocks).
 #include <string_view>
+#include <vector>
 
 #include "parse_expr_internal.h"
 
@@ -50,27 +51,6 @@ bool parse_bracket_expr(Parser& p, Marker m) {
   return p.leave_group() && finish(p, m, NodeKind::ExprArray);
 }
 
-// An expression fragment from a macro, in an invisible group.
-bool parse_invisible_group_expr(Parser& p, Marker m) {
-  if (!p.enter_group(Delimiter::None, "a macro fragment") || !parse_expr_with(p, ExprFlags{}))
-    return false;
-  return p.leave_group() && finish(p, m, NodeKind::ExprGroup);
-}
-
-bool parse_group_expr(Parser& p, Marker m) {
-  switch (p.peek().delimiter) {
-    case Delimiter::Paren:
-      return parse_paren_expr(p, m);
-    case Delimiter::Bracket:
-      return parse_bracket_expr(p, m);
-    case Delimiter::Brace:
-      return parse_block_expr(p, m);
-    case Delimiter::None:
-      return parse_invisible_group_expr(p, m);
-  }
-  return p.fail("expression");
-}
-
 // The braces of `S { a, b: 1, ..base }`, after the path.
 bool parse_struct_body(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
@@ -99,6 +79,44 @@ bool parse_struct_body(Parser& p, Marker m) {
     if (!p.eat_punct(',')) return p.fail("`,` or `}`");
   }
   return p.leave_group() && finish(p, m, NodeKind::ExprStruct);
+}
+
+// Whether the invisible group at the cursor begins with a path, looking
+// through the groups it may begin with.
+bool group_begins_with_path(Parser& p) {
+  const std::vector<Token>& tokens = p.tree().tokens.tokens;
+  TokenIndex i = p.position();
+  while (tokens[i].is_open(Delimiter::None)) ++i;
+  const Token& t = tokens[i];
+  return (t.kind == TokenKind::Ident && !is_reserved_word(t)) ||
+         (t.is_punct(':') && t.spacing == Spacing::Joint && tokens[i + 1].is_punct(':'));
+}
+
+// An expression fragment from a macro, in an invisible group; before
+// braces, where a struct literal may stand, a path fragment naming the
+// struct (`$p { x: 1 }`), whose groups then stand around the Path node.
+bool parse_invisible_group_expr(Parser& p, Marker m, ExprFlags f) {
+  if (!f.no_struct && p.peek_open(Delimiter::Brace, 1) && group_begins_with_path(p)) {
+    if (!parse_grouped_path(p, PathStyle::Expression)) return false;
+    return parse_struct_body(p, m);
+  }
+  if (!p.enter_group(Delimiter::None, "a macro fragment") || !parse_expr_with(p, ExprFlags{}))
+    return false;
+  return p.leave_group() && finish(p, m, NodeKind::ExprGroup);
+}
+
+bool parse_group_expr(Parser& p, Marker m, ExprFlags f) {
+  switch (p.peek().delimiter) {
+    case Delimiter::Paren:
+      return parse_paren_expr(p, m);
+    case Delimiter::Bracket:
+      return parse_bracket_expr(p, m);
+    case Delimiter::Brace:
+      return parse_block_expr(p, m);
+    case Delimiter::None:
+      return parse_invisible_group_expr(p, m, f);
+  }
+  return p.fail("expression");
 }
 
 // A path, possibly qualified; then a macro call or a struct literal.
@@ -250,12 +268,6 @@ bool is_expr_keyword(const Token& t) {
   return false;
 }
 
-bool closure_ahead(const Parser& p, size_t ahead) {
-  for (const char* word : {"const", "static", "async", "move"})
-    if (p.peek_keyword(word, ahead)) ++ahead;
-  return p.peek_punct('|', ahead);
-}
-
 bool parse_block_expr(Parser& p, Marker m) {
   return parse_block(p) && finish(p, m, NodeKind::ExprBlock);
 }
@@ -263,13 +275,15 @@ bool parse_block_expr(Parser& p, Marker m) {
 bool parse_primary_expr(Parser& p, Marker m, ExprFlags f) {
   Parser::Nest n(p);
   if (!n.ok()) return false;
+  // Before the groups: a label may be a lifetime fragment in a group.
+  if (p.peek_lifetime()) return parse_labeled_expr(p, m);
   const Token& t = p.peek();
   switch (t.kind) {
     case TokenKind::Literal:
       p.bump();
       return finish(p, m, NodeKind::ExprLit);
     case TokenKind::Open:
-      return parse_group_expr(p, m);
+      return parse_group_expr(p, m, f);
     case TokenKind::Ident:
       if (t.raw) return parse_path_expr(p, m, f);
       return parse_keyword_or_path_expr(p, m, f);
@@ -280,7 +294,6 @@ bool parse_primary_expr(Parser& p, Marker m, ExprFlags f) {
   }
   if (p.peek_punct('|')) return parse_closure(p, m, f);
   if (p.peek_punct('<') || p.peek_op("::")) return parse_path_expr(p, m, f);
-  if (p.peek_lifetime()) return parse_labeled_expr(p, m);
   if (t.is_punct('_')) {
     p.bump();
     return finish(p, m, NodeKind::ExprInfer);

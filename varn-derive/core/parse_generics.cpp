@@ -77,7 +77,9 @@ bool parse_trait_bound_body(Parser& p) {
     bool after = false;
     if (!modifiers && !parse_bound_modifiers(p, &after)) return false;
   }
-  return parse_path(p, PathStyle::Type);
+  // A macro's path (or path-like type) fragment arrives in an invisible
+  // group: `T: $b`, `?$b`, `for<'a> $b`.
+  return parse_grouped_path(p, PathStyle::Type);
 }
 
 bool parse_trait_bound(Parser& p) {
@@ -141,7 +143,7 @@ bool parse_bounds(Parser& p) {
 bool parse_trait_bound_after_binder(Parser& p, Parser::Marker m) {
   bool modifiers = false;
   if (!parse_bound_modifiers(p, &modifiers)) return false;
-  if (!parse_path(p, PathStyle::Type)) return false;
+  if (!parse_grouped_path(p, PathStyle::Type)) return false;
   return finish_node(p, m, NodeKind::TraitBound);
 }
 

@@ -55,6 +55,7 @@ bool peek_type_start(const Parser& p) {
 
 bool peek_bound_start(const Parser& p, size_t ahead) {
   if (p.peek_lifetime(ahead) || p.peek_open(Delimiter::Paren, ahead)) return true;
+  if (p.peek_open(Delimiter::None, ahead)) return true;  // a macro's path fragment
   const Token& t = p.peek(ahead);
   if (t.is_punct('?') || t.is_punct('~') || t.is_punct('!')) return true;
   for (const char* word : {"for", "const", "async"})

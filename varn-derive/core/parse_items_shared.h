@@ -36,6 +36,15 @@ inline bool finish_node(Parser& p, Parser::Marker m, NodeKind kind) {
   return p.finish(m, kind).has_value();
 }
 
+// parse_attr.cpp: one attribute at its `#`, outer (`#[…]`) or inner
+// (`#![…]`).
+bool parse_attribute(Parser& p);
+
+// parse_path.cpp: a path that may be a macro's path fragment, which arrives
+// in invisible groups; their delimiters become children of the node being
+// built, around the Path node.
+bool parse_grouped_path(Parser& p, PathStyle style);
+
 // parse_generics.cpp: one bound (TraitBound, Lifetime or PreciseCapture).
 bool parse_bound(Parser& p);
 // parse_generics.cpp: the rest of a trait bound whose `for<...>` binder is

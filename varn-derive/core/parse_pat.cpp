@@ -34,7 +34,7 @@ size_t peek_range_op(const Parser& p) {
 // Whether a range's upper bound begins at the cursor.
 bool range_bound_ahead(const Parser& p) {
   const Token& t = p.peek();
-  if (is_literal(t)) return true;
+  if (is_literal(t) || p.peek_open(Delimiter::None)) return true;
   if (p.peek_punct('-')) return is_literal(p.peek(1));
   if (p.peek_punct('<') || p.peek_op("::")) return true;
   return t.kind == TokenKind::Ident && !is_reserved_word(t);
@@ -59,8 +59,11 @@ bool parse_pat_path(Parser& p, bool& qualified) {
   return parse_path(p, PathStyle::Expression);
 }
 
+bool parse_group_pat(Parser& p, Marker m);
+
 bool parse_range_bound(Parser& p) {
   if (is_literal(p.peek()) || p.peek_punct('-')) return parse_literal_pat(p);
+  if (p.peek_open(Delimiter::None)) return parse_group_pat(p, p.start());
   Marker m = p.start();
   bool qualified = false;
   if (!range_bound_ahead(p)) return p.fail("literal or path as the range's bound");
@@ -141,6 +144,29 @@ bool parse_struct_pat_body(Parser& p, Marker m) {
   return p.leave_group() && finish(p, m, NodeKind::PatStruct);
 }
 
+// The parentheses of a tuple struct pattern or the braces of a struct
+// pattern, after the path, finishing the node at `m`.
+bool parse_struct_like_pat_rest(Parser& p, Marker m) {
+  if (p.peek_open(Delimiter::Paren)) {
+    return p.enter_group(Delimiter::Paren, "`(`") && parse_pattern_list_rest(p, "`,` or `)`") &&
+           p.leave_group() && finish(p, m, NodeKind::PatTupleStruct);
+  }
+  return parse_struct_pat_body(p, m);
+}
+
+// A pattern fragment from a macro, in an invisible group (with its own
+// alternatives, if any); also a literal or expression fragment standing for
+// a literal or path pattern. Before parentheses or braces it is a path
+// fragment naming a tuple struct or struct, whose groups then stand around
+// the Path node.
+bool parse_group_pat(Parser& p, Marker m) {
+  if (p.peek_open(Delimiter::Paren, 1) || p.peek_open(Delimiter::Brace, 1))
+    return parse_grouped_path(p, PathStyle::Expression) && parse_struct_like_pat_rest(p, m);
+  if (!p.enter_group(Delimiter::None, "a pattern") || !parse_pattern(p) || !p.leave_group())
+    return false;
+  return finish(p, m, NodeKind::PatGroup);
+}
+
 // A path and what may follow it: a macro's tokens, a tuple struct's
 // parentheses, a struct's braces, or a range operator.
 bool parse_path_pat(Parser& p, Marker m) {
@@ -153,11 +179,8 @@ bool parse_path_pat(Parser& p, Marker m) {
     p.bump();  // the whole group, unparsed
     return finish(p, m, NodeKind::PatMacro);
   }
-  if (p.peek_open(Delimiter::Paren)) {
-    return p.enter_group(Delimiter::Paren, "`(`") && parse_pattern_list_rest(p, "`,` or `)`") &&
-           p.leave_group() && finish(p, m, NodeKind::PatTupleStruct);
-  }
-  if (p.peek_open(Delimiter::Brace)) return parse_struct_pat_body(p, m);
+  if (p.peek_open(Delimiter::Paren) || p.peek_open(Delimiter::Brace))
+    return parse_struct_like_pat_rest(p, m);
   if (!finish(p, m, NodeKind::PatPath)) return false;
   return peek_range_op(p) == 0 || parse_range_rest(p, m);
 }
@@ -203,7 +226,8 @@ bool parse_pattern_no_alt(Parser& p) {
   if (p.peek_op("..")) {
     p.bump_op("..");
     // `..5` is a range; `..` before `,` or the end of a list is the rest.
-    if (is_literal(p.peek()) || (p.peek_punct('-') && is_literal(p.peek(1))))
+    bool bound = is_literal(p.peek()) || p.peek_open(Delimiter::None);
+    if (bound || (p.peek_punct('-') && is_literal(p.peek(1))))
       return parse_range_bound(p) && finish(p, m, NodeKind::PatRange);
     return finish(p, m, NodeKind::PatRest);
   }
@@ -216,6 +240,10 @@ bool parse_pattern_no_alt(Parser& p) {
     p.bump();
     p.eat_keyword("mut");
     return parse_pattern_no_alt(p) && finish(p, m, NodeKind::PatReference);
+  }
+  if (p.peek_open(Delimiter::None)) {
+    if (!parse_group_pat(p, m)) return false;
+    return p.last_kind() != NodeKind::PatGroup || peek_range_op(p) == 0 || parse_range_rest(p, m);
   }
   if (p.peek_open(Delimiter::Paren)) return parse_paren_pat(p, m);
   if (p.peek_open(Delimiter::Bracket)) return parse_slice_pat(p, m);

@@ -86,6 +86,32 @@ bool peek_const_value(const Parser& p) {
          t.is_ident("true") || t.is_ident("false");
 }
 
+// A generic argument in an invisible group: a macro's type fragment, or a
+// literal, expression or block fragment standing for a const argument. Only
+// the contents tell which, so the group is tried as a type first (a lone
+// path such as `N` stays a type, as it would written out) and then as an
+// expression; the parser remembers the answer, so that a backtrack further
+// out never tries the same group twice.
+bool parse_group_arg(Parser& p) {
+  TokenIndex open = p.position();
+  switch (p.group_content(open)) {
+    case Parser::GroupContent::Type:
+      return parse_type_node(p);
+    case Parser::GroupContent::Expression:
+      return parse_expr(p, ExprContext::ConstArg);
+    case Parser::GroupContent::Unknown:
+      break;
+  }
+  Parser::Checkpoint before = p.save();
+  if (parse_type_node(p)) {
+    p.remember_group_content(open, Parser::GroupContent::Type);
+    return true;
+  }
+  p.restore(before);
+  p.remember_group_content(open, Parser::GroupContent::Expression);
+  return parse_expr(p, ExprContext::ConstArg);
+}
+
 bool parse_assoc_binding(Parser& p) {
   Parser::Marker m = p.start();
   p.bump();
@@ -95,6 +121,11 @@ bool parse_assoc_binding(Parser& p) {
     return finish_node(p, m, NodeKind::Constraint);
   }
   p.bump();  // `=`, as assoc_binding_ahead found
+  if (p.peek_open(Delimiter::None)) {
+    if (!parse_group_arg(p)) return false;
+    bool type = is_type_kind(*p.last_kind());
+    return finish_node(p, m, type ? NodeKind::AssocType : NodeKind::AssocConst);
+  }
   if (peek_const_value(p)) {
     if (!parse_expr(p, ExprContext::ConstArg)) return false;
     return finish_node(p, m, NodeKind::AssocConst);
@@ -105,6 +136,7 @@ bool parse_assoc_binding(Parser& p) {
 
 bool parse_generic_arg(Parser& p) {
   if (p.peek_lifetime()) return parse_lifetime(p);
+  if (p.peek_open(Delimiter::None)) return parse_group_arg(p);
   if (peek_const_value(p)) return parse_expr(p, ExprContext::ConstArg);
   if (assoc_binding_ahead(p)) return parse_assoc_binding(p);
   return parse_type_node(p);
@@ -115,8 +147,11 @@ bool parse_generic_arg(Parser& p) {
 bool parse_lifetime(Parser& p) {
   if (!p.peek_lifetime()) return p.fail("lifetime");
   Parser::Marker m = p.start();
+  bool grouped = p.peek_open(Delimiter::None);
+  if (grouped && !p.enter_group(Delimiter::None, "lifetime")) return false;
   p.bump();
   p.bump();
+  if (grouped && !p.leave_group()) return false;
   return finish_node(p, m, NodeKind::Lifetime);
 }
 
@@ -133,13 +168,23 @@ bool parse_path(Parser& p, PathStyle style) {
   return finish_node(p, m, NodeKind::Path);
 }
 
+bool parse_grouped_path(Parser& p, PathStyle style) {
+  int open = 0;
+  for (; p.peek_open(Delimiter::None); ++open)
+    if (!p.enter_group(Delimiter::None, "a path")) return false;
+  if (!parse_path(p, style)) return false;
+  for (; open > 0; --open)
+    if (!p.leave_group()) return false;
+  return true;
+}
+
 bool parse_qself(Parser& p) {
   Parser::Nest n(p);
   if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (!p.eat_punct('<')) return p.fail("`<`");
   if (!parse_type_node(p)) return false;
-  if (p.eat_keyword("as") && !parse_path(p, PathStyle::Type)) return false;
+  if (p.eat_keyword("as") && !parse_grouped_path(p, PathStyle::Type)) return false;
   if (!p.eat_punct('>')) return p.fail("`as` or `>`");
   return finish_node(p, m, NodeKind::QSelf);
 }

@@ -63,9 +63,14 @@ bool parse_bracket_type(Parser& p) {
   return finish_node(p, m, kind);
 }
 
-// A type that a macro substituted, in an invisible group.
-bool parse_type_group(Parser& p) {
+// A type that a macro substituted, in an invisible group; before a `+`,
+// a path fragment that begins a bare trait object (`$p + Send`).
+bool parse_type_group(Parser& p, TypeContext ctx) {
   Parser::Marker m = p.start();
+  if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
+    if (!parse_bound(p)) return false;
+    return parse_bare_object_rest(p, m);
+  }
   if (!p.enter_group(Delimiter::None, "a type")) return false;
   if (!parse_type_node(p)) return false;
   if (!p.leave_group()) return false;
@@ -115,6 +120,15 @@ bool parse_bare_fn_param(Parser& p, bool* variadic) {
   return finish_node(p, m, NodeKind::BareFnArg);
 }
 
+// A macro's literal fragment naming the ABI, `extern $abi fn()`: an
+// invisible group holding one literal.
+bool abi_fragment_ahead(Parser& p) {
+  if (!p.peek_open(Delimiter::None)) return false;
+  const std::vector<Token>& tokens = p.tree().tokens.tokens;
+  TokenIndex open = p.position();
+  return tokens[open].partner == open + 2 && tokens[open + 1].kind == TokenKind::Literal;
+}
+
 // `unsafe extern "C" fn(A, b: B, ...) -> R`, finished at `m`, where a
 // `for<...>` binder may already stand.
 bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
@@ -122,7 +136,7 @@ bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
   if (p.peek_keyword("extern")) {
     Parser::Marker abi = p.start();
     p.bump();
-    if (p.peek().kind == TokenKind::Literal) p.bump();
+    if (p.peek().kind == TokenKind::Literal || abi_fragment_ahead(p)) p.bump();
     if (!finish_node(p, abi, NodeKind::Abi)) return false;
   }
   if (!p.eat_keyword("fn")) return p.fail("`fn`");
@@ -204,7 +218,7 @@ bool parse_type_node(Parser& p, TypeContext ctx) {
   const Token& t = p.peek();
   if (t.is_open(Delimiter::Paren)) return parse_paren_type(p, ctx);
   if (t.is_open(Delimiter::Bracket)) return parse_bracket_type(p);
-  if (t.is_open(Delimiter::None)) return parse_type_group(p);
+  if (t.is_open(Delimiter::None)) return parse_type_group(p, ctx);
   if (t.is_punct('!')) return parse_single_token_type(p, NodeKind::TypeNever);
   if (t.is_punct('*')) return parse_pointer_type(p);
   if (t.is_punct('&')) return parse_reference_type(p);

@@ -26,6 +26,8 @@ const Token& Parser::peek(size_t ahead) const {
 bool Parser::peek_lifetime(size_t ahead) const {
   TokenIndex i = pos_;
   for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
+  // A lifetime fragment of a macro arrives in an invisible group.
+  if (i < bound_ && token_at(i).is_open(Delimiter::None) && token_at(i).partner == i + 3) ++i;
   if (i + 1 >= bound_) return false;
   const Token& quote = token_at(i);
   return quote.is_punct('\'') && quote.spacing == Spacing::Joint &&
@@ -147,6 +149,16 @@ void Parser::restore(const Checkpoint& c) {
   bound_ = c.bound;
   bounds_.resize(c.bounds);
   if (!c.had_error) error_.reset();
+}
+
+Parser::GroupContent Parser::group_content(TokenIndex open) const {
+  return open < group_contents_.size() ? group_contents_[open] : GroupContent::Unknown;
+}
+
+void Parser::remember_group_content(TokenIndex open, GroupContent content) {
+  if (open >= tree_.tokens.size()) return;
+  if (group_contents_.empty()) group_contents_.resize(tree_.tokens.size(), GroupContent::Unknown);
+  group_contents_[open] = content;
 }
 
 namespace {

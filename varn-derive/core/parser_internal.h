@@ -87,8 +87,20 @@ class Parser {
   };
   Checkpoint save() const;
   // Rewinds cursor and tree to the checkpoint and clears a failure made
-  // after it. Groups entered since must have been left.
+  // after it, leaving the groups entered since. The groups open at the
+  // checkpoint must still be open.
   void restore(const Checkpoint& c);
+
+  // ---- invisible groups ----
+  // An invisible group where a generic argument stands may hold a type or a
+  // const expression; the parser tries it as a type and backtracks. What it
+  // turned out to hold is remembered by its `Open` token, across restore()
+  // (it is a fact about the tokens, not about the parse), so that each group
+  // is tried once: without it, nested groups would be retried at every
+  // level, exponentially.
+  enum class GroupContent : uint8_t { Unknown, Type, Expression };
+  GroupContent group_content(TokenIndex open) const;
+  void remember_group_content(TokenIndex open, GroupContent content);
 
   // ---- errors ----
   // Records the first failure only; returns false so callers can write
@@ -131,6 +143,7 @@ class Parser {
   int depth_ = 0;
   std::optional<ErrorMessage> error_;
   Token end_token_;
+  std::vector<GroupContent> group_contents_;  // by token index, sized on first use
 };
 
 // The grammar, one family per file. Each parses one construct into a node of
