@@ -31,6 +31,11 @@ fi
 
 step "Rust crates: tests compiled by rustc"
 cargo test --workspace
+cargo clippy --workspace --all-targets -- -D warnings
+cargo run -q -p varn --example demo >/dev/null
 
 step "Generated code: no warning, no clippy lint"
 scripts/lint-generated.sh
+
+step "Packages carry what they need"
+cargo package -q -p varn-derive -p varn --allow-dirty
