@@ -45,6 +45,14 @@ class GroupLook {
   bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
   bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
   bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
+  size_t outer_attribute_trees_ahead() const {
+    size_t trees = 0;
+    for (TokenIndex i = begin_; i + 1 < end_ && tokens_[i].is_punct('#') &&
+                                tokens_[i + 1].is_open(Delimiter::Bracket);
+         i = tokens_[i + 1].partner + 1)
+      trees += 2;
+    return trees;
+  }
 
  private:
   const std::vector<Token>& tokens_;
@@ -56,9 +64,7 @@ class GroupLook {
 // the Parser or a GroupLook.
 template <typename Look>
 size_t outer_attributes_ahead(const Look& p) {
-  size_t k = 0;
-  while (p.peek_punct('#', k) && p.peek_open(Delimiter::Bracket, k + 1)) k += 2;
-  return k;
+  return p.outer_attribute_trees_ahead();
 }
 
 // Whether an item begins `k` token trees on.

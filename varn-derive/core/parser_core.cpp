@@ -44,6 +44,15 @@ bool Parser::peek_op(std::string_view op) const {
   return true;
 }
 
+size_t Parser::outer_attribute_trees_ahead() const {
+  size_t trees = 0;
+  for (TokenIndex i = pos_; i + 1 < bound_ && token_at(i).is_punct('#') &&
+                            token_at(i + 1).is_open(Delimiter::Bracket);
+       i = token_at(i + 1).partner + 1)
+    trees += 2;
+  return trees;
+}
+
 void Parser::bump() {
   if (pos_ >= bound_) return;
   if (token_at(pos_).kind == TokenKind::Open) {

@@ -42,6 +42,10 @@ class Parser {
   // characters are consecutive punctuation tokens, each but the last joined
   // to the next.
   bool peek_op(std::string_view op) const;
+  // How many token trees the outer attributes (`#` and a bracket group,
+  // repeated) at the cursor span, counted in one walk: peek(k) with a
+  // growing k would walk the run again for every attribute.
+  size_t outer_attribute_trees_ahead() const;
 
   // Adds the current token to the node being built and advances. An `Open`
   // token is added alone; see enter_group.

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) and runs each for SECONDS, all in parallel,
+# one process per target. Prints one line per target and exits non-zero if
+# any of them crashed, leaked, hung, ran out of memory or made a sanitizer
+# report.
+#   scripts/fuzz.sh SECONDS [TARGET...]
+# Targets: fuzz_lexer fuzz_parser fuzz_expand fuzz_corpus_expand (the default
+# is all four). fuzz_corpus_expand is fuzz_expand seeded with the corpus of
+# real type definitions (../shared/corpus). Each target keeps the inputs it
+# found in fuzz-out/corpus/TARGET, so a later run goes on from there; logs
+# and crash inputs land in fuzz-out/ too. A crash input belongs in
+# fuzz/regressions/, where the unit tests replay it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: scripts/fuzz.sh SECONDS [TARGET...]" >&2
+  exit 2
+fi
+seconds=$1
+shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_lexer fuzz_parser fuzz_expand fuzz_corpus_expand)
+for target in "${targets[@]}"; do
+  case $target in
+    fuzz_lexer | fuzz_parser | fuzz_expand | fuzz_corpus_expand) ;;
+    *) echo "fuzz.sh: unknown target $target" >&2; exit 2 ;;
+  esac
+done
+
+# clang with its sanitizer and libFuzzer runtimes; installed when missing and
+# we may (CI runs as root).
+can_build_fuzzer() {
+  local probe
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  local status=$?
+  rm -rf "$probe"
+  return $status
+}
+if ! command -v clang++ >/dev/null || ! can_build_fuzzer; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "fuzz.sh: needs clang with libFuzzer: apt-get install clang libclang-rt-14-dev" >&2
+    exit 2
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+  can_build_fuzzer || { echo "fuzz.sh: clang cannot build a fuzzer" >&2; exit 2; }
+fi
+
+build=$root/build-fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVARN_FUZZ=ON -DVARN_TESTS=OFF >/dev/null
+ninja -C "$build" fuzz_lexer fuzz_parser fuzz_expand >/dev/null
+
+out=$root/fuzz-out
+mkdir -p "$out/artifacts"
+
+# The corpus folder also holds an index and a README: seed with the
+# definitions only.
+seeds_for() {
+  case $1 in
+    fuzz_corpus_expand)
+      local corpus=$root/../shared/corpus seeds=$out/seeds/corpus
+      if [ ! -d "$seeds" ] && [ -d "$corpus" ]; then
+        mkdir -p "$seeds"
+        find "$corpus" -maxdepth 1 -name '*.rs' -exec cp -t "$seeds" {} +
+      fi
+      [ -d "$seeds" ] && echo "$seeds"
+      ;;
+  esac
+  echo "$root/fuzz/regressions"
+}
+
+# Runs one target until the time is up. A crash ends a libFuzzer process,
+# so the target starts again (from its corpus) for the time that is left;
+# each crash input is kept. A crash before the seeds are even loaded would
+# only repeat itself, so that ends the target.
+run_target() {
+  local target=$1 binary=$1 max_len=4096
+  if [ "$target" = fuzz_corpus_expand ]; then
+    binary=fuzz_expand
+    max_len=20000  # the largest definition of the corpus is under 17 kB
+  fi
+  mkdir -p "$out/corpus/$target"
+  local seeds log=$out/$target.log segment=$out/$target.segment.log
+  mapfile -t seeds < <(seeds_for "$target")
+  : >"$log"
+  local deadline=$((SECONDS + seconds)) left
+  while left=$((deadline - SECONDS)) && [ "$left" -gt 0 ]; do
+    "$build/fuzz/$binary" -max_total_time="$left" -max_len="$max_len" -timeout=10 \
+      -rss_limit_mb=2048 -dict="$root/fuzz/rust.dict" -print_final_stats=1 \
+      -artifact_prefix="$out/artifacts/$target-" \
+      "$out/corpus/$target" "${seeds[@]}" >"$segment" 2>&1 || true
+    cat "$segment" >>"$log"
+    grep -q 'INITED' "$segment" || break
+  done
+  rm -f "$segment"
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  log=$out/$target.log
+  wait "${pids[$i]}"
+  # Figures over all of the target's processes: runs summed, coverage and
+  # corpus as the last one left them.
+  runs=$(awk '/^stat::number_of_executed_units:/ {n += $2} END {print n + 0}' "$log")
+  rss=$(awk '/^stat::peak_rss_mb:/ {if ($2 > m) m = $2} END {print m + 0}' "$log")
+  progress=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$progress")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$progress")
+  corp=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$progress")
+  crashes=$(grep -c 'Test unit written to' "$log" || true)
+  summary="$runs runs ($((runs / (seconds > 0 ? seconds : 1)))/s), cov ${cov:-?}, ft ${ft:-?}, corpus ${corp:-?}, peak rss $rss MB"
+  report=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|broken invariant:' "$log" || true)
+  if [ "$crashes" -gt 0 ] || [ -n "$report" ] || ! grep -q 'INITED' "$log"; then
+    failed=1
+    echo "$target: FAILED, $crashes crash input(s) in $out/artifacts; first: ${report:-see the log}; $summary; log $log"
+  else
+    echo "$target: ok, no crash; $summary"
+  fi
+done
+exit $failed
