@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ core's unit tests (plain and under AddressSanitizer
 # + UndefinedBehaviorSanitizer), the checks over the corpus of real type
-# definitions, and the Rust crates' tests, compiled by rustc.
+# definitions, the Rust crates' tests, compiled by rustc, and a short run of
+# every fuzz target (VARN_FUZZ_SECONDS, default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,6 +37,9 @@ cargo run -q -p varn --example demo >/dev/null
 
 step "Generated code: no warning, no clippy lint"
 scripts/lint-generated.sh
+
+step "Fuzzing: every target for a short while"
+scripts/fuzz.sh "${VARN_FUZZ_SECONDS:-60}"
 
 step "Packages carry what they need"
 cargo package -q -p varn-derive -p varn --allow-dirty
