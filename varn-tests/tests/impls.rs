@@ -35,12 +35,15 @@ macro_rules! check {
     }};
 }
 
+/// The longest tuple with an implementation.
+type Twelve = (u8, &'static str, char, u16, u32, u64, i8, i16, i32, i64, bool, Option<&'static str>);
+
 #[test]
 fn std_types_keep_their_values() {
     let text = String::from("one two");
     let (one, two) = text.split_at(3);
     let bytes = text.as_bytes();
-    let c_text = CStr::from_bytes_with_nul(b"c\0").unwrap();
+    let c_text: &CStr = c"c";
 
     check!(u64, 7, |n: &mut u64| *n += 1);
     check!(char, 'x');
@@ -74,7 +77,7 @@ fn std_types_keep_their_values() {
     check!([&'static str; 2], [one, two], |a: &mut [&str; 2]| a.swap(0, 1));
     check!((&'static str,), (one,));
     check!(
-        (u8, &'static str, char, u16, u32, u64, i8, i16, i32, i64, bool, Option<&'static str>),
+        Twelve,
         (1, one, 'c', 2, 3, 4, -1, -2, -3, -4, true, Some(two))
     );
 }
