@@ -40,6 +40,14 @@ OutputTemplate::OutputTemplate(std::string_view source) {
 
 void OutputTemplate::render(TokenBuilder& out, const std::vector<Binding>& bindings) const {
   const std::vector<Token>& ts = tokens_.tokens;
+  // The output's size is known: every hole's value counted once per use.
+  size_t size = ts.size();
+  for (size_t i = 0; i + 1 < ts.size(); ++i) {
+    if (!(ts[i].is_punct('$') && ts[i + 1].kind == TokenKind::Ident)) continue;
+    for (const Binding& b : bindings)
+      if (b.first == ts[i + 1].text) size += b.second->size();
+  }
+  out.reserve(size);
   for (size_t i = 0; i < ts.size(); ++i) {
     if (!(ts[i].is_punct('$') && i + 1 < ts.size() && ts[i + 1].kind == TokenKind::Ident)) {
       out.push(ts[i]);

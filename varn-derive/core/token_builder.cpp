@@ -1,5 +1,7 @@
 #include "token_builder.h"
 
+#include <algorithm>
+
 #include "panic.h"
 
 namespace varn {
@@ -47,7 +49,12 @@ TokenBuilder& TokenBuilder::push(Token t) {
 }
 
 TokenBuilder& TokenBuilder::append(const TokenStream& s) {
-  out_.tokens.reserve(out_.tokens.size() + s.size());
+  // Grows geometrically: reserving the exact size here would make the push
+  // that follows reallocate, and a long stream built from many appends be
+  // copied over and over.
+  std::vector<Token>& tokens = out_.tokens;
+  const size_t needed = tokens.size() + s.size();
+  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
   for (const Token& t : s.tokens) push(t);
   return *this;
 }

@@ -27,6 +27,9 @@ class TokenBuilder {
   TokenBuilder& push(Token t);
   TokenBuilder& append(const TokenStream& s);
   TokenBuilder& append(const Tree& tree, NodeId n);
+  // Room for `extra` more tokens, so that a stream of known size is built
+  // without reallocating.
+  void reserve(size_t extra) { out_.tokens.reserve(out_.tokens.size() + extra); }
 
   bool empty() const { return out_.empty(); }
   // The finished stream; every group opened must have been closed.

@@ -22,6 +22,8 @@ Tree Rewrite::run(NodeId n) {
   out_ = Tree{};
   pending_.clear();
   starts_.clear();
+  // The copy has about as many tokens as the subtree.
+  out_.tokens.tokens.reserve(source_.last_token(n) - source_.first_token(n) + 1);
   rewrite(n);
   out_.root = pending_.back().as_node();
   out_.tokens.link_groups();

@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -102,12 +104,60 @@ void put_payload(std::string& out, const Token& t) {
   }
 }
 
+size_t payload_size(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Literal:
+      if (t.text.size() > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("token text too long for the wire");
+      return 4 + t.text.size();
+    case TokenKind::Punct:
+    case TokenKind::Open:
+      return 1;
+    case TokenKind::Close:
+      return 0;
+  }
+  return 0;
+}
+
+char* write_u32(char* at, uint32_t v) {
+  at[0] = static_cast<char>(v & 0xff);
+  at[1] = static_cast<char>((v >> 8) & 0xff);
+  at[2] = static_cast<char>((v >> 16) & 0xff);
+  at[3] = static_cast<char>((v >> 24) & 0xff);
+  return at + 4;
+}
+
+// put_payload into memory sized by payload_size.
+char* write_payload(char* at, const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Literal:
+      at = write_u32(at, static_cast<uint32_t>(t.text.size()));
+      std::memcpy(at, t.text.data(), t.text.size());
+      return at + t.text.size();
+    case TokenKind::Punct:
+      *at = t.text.empty() ? '?' : t.text[0];
+      return at + 1;
+    case TokenKind::Open:
+      *at = static_cast<char>(t.delimiter);
+      return at + 1;
+    case TokenKind::Close:
+      return at;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::optional<TokenStream> decode_input(const uint8_t* data, size_t len) {
   if (data == nullptr && len != 0) return std::nullopt;
   Reader in(data, len);
   TokenStream out;
+  // Records average well over four bytes; a stream of shorter ones just
+  // grows as usual, and so does a long one past a bounded first guess (the
+  // bytes may still turn out malformed).
+  out.tokens.reserve(std::min(len / 4, size_t{1} << 16));
   std::vector<uint32_t> open;
   while (!in.at_end()) {
     if (out.tokens.size() >= kMaxRecords) return std::nullopt;
@@ -174,13 +224,16 @@ std::string encode_input(const TokenStream& tokens) {
 }
 
 std::string encode_output_tokens(const TokenStream& tokens) {
-  std::string out;
-  out.reserve(1 + tokens.size() * 10);
-  out += '\0';
+  // The exact size first, then every byte written in place: the output is
+  // the largest stream of an invocation.
+  size_t size = 1;
+  for (const Token& t : tokens.tokens) size += 5 + payload_size(t);
+  std::string out(size, '\0');
+  char* at = out.data() + 1;
   for (const Token& t : tokens.tokens) {
-    out += static_cast<char>(tag_of(t));
-    put_u32(out, t.span.bits());
-    put_payload(out, t);
+    *at++ = static_cast<char>(tag_of(t));
+    at = write_u32(at, t.span.bits());
+    at = write_payload(at, t);
   }
   return out;
 }

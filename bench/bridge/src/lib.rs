@@ -1,0 +1,164 @@
+//! Derives that go through varn-derive's wire and then throw the result
+//! away, so that the crate they expand in compiles as if they were absent:
+//!
+//! - `BenchNop`: returns nothing, reads nothing (what any derive costs).
+//! - `BenchEcho`: encodes the input, hands it to the core's wire decoder and
+//!   encoder (`varn_bench_echo`), rebuilds the answer: encode + crossing +
+//!   rebuild of an input-sized stream.
+//! - `BenchBridge`: the real derive's path (`varn_derive_expand`), its
+//!   output rebuilt: encode + core + rebuild of the real output.
+//!
+//! Two more return what they rebuild, for what the compiler then does with
+//! it: `BenchExpand` is the real derive through this crate's copy of the
+//! bridge; `BenchExpandCallSite` the same tokens with every span the plain
+//! call site; `BenchExpandText` the real derive with the call-site runs of
+//! its output sent as source text and parsed in one call each (src/wire_text.rs),
+//! and `BenchBridgeText` that path thrown away like `BenchBridge`.
+//!
+//! With `VARN_BENCH_LOG=FILE` in the compiler's environment each invocation
+//! appends `name encode_ns call_ns rebuild_ns drop_ns` to FILE.
+
+#[path = "../../../varn-derive/src/wire.rs"]
+#[allow(dead_code)]
+mod wire;
+#[allow(dead_code)]
+mod wire_text;
+
+use std::io::Write;
+use std::time::Instant;
+
+use proc_macro::TokenStream;
+
+#[proc_macro_derive(BenchNop, attributes(varn))]
+pub fn bench_nop(_input: TokenStream) -> TokenStream {
+    TokenStream::new()
+}
+
+#[proc_macro_derive(BenchEcho, attributes(varn))]
+pub fn bench_echo(input: TokenStream) -> TokenStream {
+    through_wire("echo", input, ffi::echo)
+}
+
+#[proc_macro_derive(BenchBridge, attributes(varn))]
+pub fn bench_bridge(input: TokenStream) -> TokenStream {
+    through_wire("bridge", input, ffi::expand)
+}
+
+#[proc_macro_derive(BenchExpand, attributes(varn))]
+pub fn bench_expand(input: TokenStream) -> TokenStream {
+    let encoded = wire::Input::encode(input);
+    let output = ffi::expand(encoded.bytes());
+    encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
+}
+
+#[proc_macro_derive(BenchExpandCallSite, attributes(varn))]
+pub fn bench_expand_call_site(input: TokenStream) -> TokenStream {
+    let encoded = wire::Input::encode(input);
+    let output = ffi::expand_call_site(encoded.bytes());
+    encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
+}
+
+#[proc_macro_derive(BenchExpandText, attributes(varn))]
+pub fn bench_expand_text(input: TokenStream) -> TokenStream {
+    let encoded = wire_text::Input::encode(input);
+    let output = ffi::expand_text(encoded.bytes());
+    encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
+}
+
+#[proc_macro_derive(BenchBridgeText, attributes(varn))]
+pub fn bench_bridge_text(input: TokenStream) -> TokenStream {
+    let start = Instant::now();
+    let encoded = wire_text::Input::encode(input);
+    let encoded_at = Instant::now();
+    let output = ffi::expand_text(encoded.bytes());
+    let called_at = Instant::now();
+    let rebuilt = encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m));
+    let rebuilt_at = Instant::now();
+    drop(rebuilt);
+    drop(output);
+    drop(encoded);
+    log("bridge-text", [start, encoded_at, called_at, rebuilt_at, Instant::now()]);
+    TokenStream::new()
+}
+
+fn through_wire(name: &str, input: TokenStream, call: fn(&[u8]) -> ffi::Output) -> TokenStream {
+    let start = Instant::now();
+    let encoded = wire::Input::encode(input);
+    let encoded_at = Instant::now();
+    let output = call(encoded.bytes());
+    let called_at = Instant::now();
+    let rebuilt = encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m));
+    let rebuilt_at = Instant::now();
+    drop(rebuilt);
+    drop(output);
+    drop(encoded);
+    log(name, [start, encoded_at, called_at, rebuilt_at, Instant::now()]);
+    TokenStream::new()
+}
+
+/// Appends `name encode_ns call_ns rebuild_ns drop_ns` to $VARN_BENCH_LOG.
+fn log(name: &str, at: [Instant; 5]) {
+    let Some(path) = std::env::var_os("VARN_BENCH_LOG") else {
+        return;
+    };
+    let ns: Vec<String> = at.windows(2).map(|w| (w[1] - w[0]).as_nanos().to_string()).collect();
+    let line = format!("{} {}\n", name, ns.join(" "));
+    let mut file = std::fs::OpenOptions::new().create(true).append(true).open(path).unwrap();
+    file.write_all(line.as_bytes()).unwrap();
+}
+
+mod ffi {
+    #[repr(C)]
+    struct VarnBuffer {
+        data: *mut u8,
+        len: usize,
+    }
+
+    extern "C" {
+        fn varn_derive_expand(input: *const u8, len: usize) -> VarnBuffer;
+        fn varn_bench_echo(input: *const u8, len: usize) -> VarnBuffer;
+        fn varn_bench_expand_call_site(input: *const u8, len: usize) -> VarnBuffer;
+        fn varn_bench_expand_text(input: *const u8, len: usize) -> VarnBuffer;
+        fn varn_buffer_free(buffer: VarnBuffer);
+    }
+
+    pub struct Output(VarnBuffer);
+
+    impl Output {
+        pub fn as_slice(&self) -> &[u8] {
+            if self.0.data.is_null() {
+                return &[];
+            }
+            // SAFETY: the core hands out `len` initialised bytes at `data`,
+            // valid until `varn_buffer_free`.
+            unsafe { std::slice::from_raw_parts(self.0.data, self.0.len) }
+        }
+    }
+
+    impl Drop for Output {
+        fn drop(&mut self) {
+            // SAFETY: the buffer came from the core and is freed once.
+            unsafe { varn_buffer_free(VarnBuffer { data: self.0.data, len: self.0.len }) }
+        }
+    }
+
+    pub fn expand(input: &[u8]) -> Output {
+        // SAFETY: the core reads `len` bytes and catches all it throws.
+        Output(unsafe { varn_derive_expand(input.as_ptr(), input.len()) })
+    }
+
+    pub fn echo(input: &[u8]) -> Output {
+        // SAFETY: as for `expand`.
+        Output(unsafe { varn_bench_echo(input.as_ptr(), input.len()) })
+    }
+
+    pub fn expand_call_site(input: &[u8]) -> Output {
+        // SAFETY: as for `expand`.
+        Output(unsafe { varn_bench_expand_call_site(input.as_ptr(), input.len()) })
+    }
+
+    pub fn expand_text(input: &[u8]) -> Output {
+        // SAFETY: as for `expand`.
+        Output(unsafe { varn_bench_expand_text(input.as_ptr(), input.len()) })
+    }
+}
