@@ -1,10 +1,42 @@
 #include "error.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace varn {
 
-std::string rust_string_literal(const std::string& text) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `s[i]`, or 0.
+size_t utf8_sequence_length(const std::string& s, size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 0;
+  uint32_t cp = len == 1 ? c : c & (0x7f >> len);
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+  static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+  return len;
+}
+
+}  // namespace
+
+std::string rust_string_literal(const std::string& raw) {
+  // A literal holds only UTF-8: a message quoting malformed input shows
+  // each bad byte as U+FFFD.
+  std::string text;
+  for (size_t i = 0; i < raw.size();) {
+    size_t len = utf8_sequence_length(raw, i);
+    if (len == 0) {
+      text += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    text.append(raw, i, len);
+    i += len;
+  }
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {

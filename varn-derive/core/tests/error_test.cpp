@@ -62,6 +62,16 @@ TEST(CompileErrors, EachMessageBecomesOneInvocationInOrder) {
   }
 }
 
+TEST(CompileErrors, MalformedUtf8InAMessageBecomesReplacementCharacters) {
+  // A message may quote a token of malformed input.
+  // (Literals are split where a hex escape would swallow the next letter.)
+  std::string literal = rust_string_literal("found `a\xc0\x8b" "b` and \xe2\x82 and caf\xc3\xa9");
+  EXPECT_EQ(literal, "\"found `a\xEF\xBF\xBD\xEF\xBF\xBD" "b` and \xEF\xBF\xBD\xEF\xBF\xBD and caf\xc3\xa9\"");
+  TokenStream relexed = testing::lex_ok(literal);
+  ASSERT_EQ(relexed.size(), 1u);
+  EXPECT_EQ(relexed[0].kind, TokenKind::Literal);
+}
+
 TEST(CompileErrors, SpansFallBackToTheCallSiteOnAnotherThread) {
   Error error;
   std::thread([&] { error = Error::at(Span::input(5), "made elsewhere"); }).join();
