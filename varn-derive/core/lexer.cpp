@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "error.h"
+
 namespace varn {
 
 const SourceLocation* SourceMap::find(Span span) const {
@@ -19,6 +21,9 @@ const SourceLocation* SourceMap::find(Span span) const {
 }
 
 namespace {
+
+// The compiler's bound on the `#`s around a raw string.
+constexpr size_t kMaxRawStringHashes = 255;
 
 // ---------------------------------------------------------------------------
 // Characters
@@ -429,7 +434,9 @@ std::string without_crlf(std::string_view text) {
   return out;
 }
 
-// `text` as a raw string literal with the fewest `#`s that can hold it.
+// `text` as a raw string literal with the fewest `#`s that can hold it. A
+// text that would need more `#`s than a raw string may have becomes a plain
+// string literal with escapes instead: the same value, still one literal.
 std::string raw_string_literal(std::string_view text) {
   size_t hashes = 0;
   size_t run = 0;  // 1 + the `#`s after the latest `"`, while they last
@@ -437,6 +444,7 @@ std::string raw_string_literal(std::string_view text) {
     run = c == '"' ? 1 : (c == '#' && run > 0 ? run + 1 : 0);
     if (run > hashes) hashes = run;
   }
+  if (hashes > kMaxRawStringHashes) return rust_string_literal(std::string(text));
   std::string out = "r";
   out.append(hashes, '#');
   out += '"';
@@ -746,7 +754,7 @@ class Lexer {
                   "found invalid character; only `#` is allowed in raw string delimitation: " +
                       describe_char(quote));
     }
-    if (hashes > 255) {
+    if (hashes > kMaxRawStringHashes) {
       return fail(start,
                   "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, "
                   "but found " +

@@ -354,3 +354,24 @@ TEST(Lexer, RoundTripsCorpusSample) {
 
 }  // namespace
 }  // namespace varn
+
+namespace varn {
+namespace {
+
+// A raw string may have at most 255 `#`s; a doc comment that would need more
+// becomes a plain string literal with the same value.
+TEST(Lexer, DocCommentBeyondTheRawStringBoundIsAnEscapedLiteral) {
+  std::string text = " x\"" + std::string(300, '#') + " \\ y";
+  auto lexed = lex("///" + text + "\nstruct S;");
+  ASSERT_TRUE(std::holds_alternative<Lexed>(lexed));
+  const TokenStream& tokens = std::get<Lexed>(lexed).tokens;
+  ASSERT_GE(tokens.size(), 6u);
+  const std::string& literal = tokens[4].text;
+  EXPECT_EQ(literal, "\" x\\\"" + std::string(300, '#') + " \\\\ y\"");
+  auto again = lex(literal);
+  ASSERT_TRUE(std::holds_alternative<Lexed>(again));
+  EXPECT_EQ(std::get<Lexed>(again).tokens.size(), 1u);
+}
+
+}  // namespace
+}  // namespace varn
