@@ -5,6 +5,8 @@
 # any of them crashed, leaked, hung, ran out of memory or made a sanitizer
 # report.
 #   scripts/fuzz.sh SECONDS [TARGET...]
+# With VARN_FUZZ_RUNS=N each target instead makes exactly N runs from seed 1
+# (SECONDS then only bounds the wait), which repeats exactly.
 # Targets: fuzz_lexer fuzz_parser fuzz_expand fuzz_corpus_expand (the default
 # is all four). fuzz_corpus_expand is fuzz_expand seeded with the corpus of
 # real type definitions (../shared/corpus). Each target keeps the inputs it
@@ -89,14 +91,19 @@ run_target() {
   local seeds log=$out/$target.log segment=$out/$target.segment.log
   mapfile -t seeds < <(seeds_for "$target")
   : >"$log"
-  local deadline=$((SECONDS + seconds)) left
+  local deadline=$((SECONDS + seconds)) left limit
   while left=$((deadline - SECONDS)) && [ "$left" -gt 0 ]; do
-    "$build/fuzz/$binary" -max_total_time="$left" -max_len="$max_len" -timeout=10 \
+    limit=(-max_total_time="$left")
+    # A fixed number of runs from a fixed seed repeats exactly: what CI uses,
+    # so that a run that passed here passes there.
+    [ -n "${VARN_FUZZ_RUNS:-}" ] && limit=(-runs="$VARN_FUZZ_RUNS" -seed=1)
+    "$build/fuzz/$binary" "${limit[@]}" -max_len="$max_len" -timeout=10 \
       -rss_limit_mb=2048 -dict="$root/fuzz/rust.dict" -print_final_stats=1 \
       -artifact_prefix="$out/artifacts/$target-" \
       "$out/corpus/$target" "${seeds[@]}" >"$segment" 2>&1 || true
     cat "$segment" >>"$log"
     grep -q 'INITED' "$segment" || break
+    [ -z "${VARN_FUZZ_RUNS:-}" ] || break
   done
   rm -f "$segment"
 }

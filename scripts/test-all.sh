@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the C++ core's unit tests (plain and under AddressSanitizer
 # + UndefinedBehaviorSanitizer), the checks over the corpus of real type
-# definitions, the Rust crates' tests, compiled by rustc, and a short run of
-# every fuzz target (VARN_FUZZ_SECONDS, default 60).
+# definitions, the Rust crates' tests, compiled by rustc, and a short,
+# repeatable run of every fuzz target (VARN_FUZZ_RUNS runs each).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -39,7 +39,9 @@ step "Generated code: no warning, no clippy lint"
 scripts/lint-generated.sh
 
 step "Fuzzing: every target for a short while"
-scripts/fuzz.sh "${VARN_FUZZ_SECONDS:-60}"
+# A fixed number of runs from a fixed seed, so the step repeats exactly;
+# longer, open-ended runs: scripts/fuzz.sh SECONDS.
+VARN_FUZZ_RUNS=${VARN_FUZZ_RUNS:-200000} scripts/fuzz.sh 600
 
 step "Packages carry what they need"
 cargo package -q -p varn-derive -p varn --allow-dirty
