@@ -128,7 +128,9 @@ for i in "${!targets[@]}"; do
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$progress")
   corp=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$progress")
   crashes=$(grep -c 'Test unit written to' "$log" || true)
-  summary="$runs runs ($((runs / (seconds > 0 ? seconds : 1)))/s), cov ${cov:-?}, ft ${ft:-?}, corpus ${corp:-?}, peak rss $rss MB"
+  rate=" ($((runs / (seconds > 0 ? seconds : 1)))/s)"
+  [ -z "${VARN_FUZZ_RUNS:-}" ] || rate=""
+  summary="$runs runs$rate, cov ${cov:-?}, ft ${ft:-?}, corpus ${corp:-?}, peak rss $rss MB"
   report=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|broken invariant:' "$log" || true)
   if [ "$crashes" -gt 0 ] || [ -n "$report" ] || ! grep -q 'INITED' "$log"; then
     failed=1
