@@ -8,6 +8,14 @@ bool is_param_kind(NodeKind k) {
   return k == NodeKind::LifetimeParam || k == NodeKind::TypeParam || k == NodeKind::ConstParam;
 }
 
+// Appends a child as its tokens, whether it is a token or a node.
+void append_element(const Tree& tree, Element e, TokenBuilder& out) {
+  if (e.is_node())
+    out.append(tree, e.as_node());
+  else
+    out.push(tree.token(e.as_token()));
+}
+
 }  // namespace
 
 DataKind DeriveInput::data_kind() const {
@@ -87,10 +95,7 @@ void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& 
   for (; e != end; ++e) {
     if (e->is_token() && tree.token(e->as_token()).is_punct('=')) return;
     if (e->is_token() && tree.token(e->as_token()).is_punct(':')) break;
-    if (e->is_node())
-      out.append(tree, e->as_node());
-    else
-      out.push(tree.token(e->as_token()));
+    append_element(tree, *e, out);
   }
   if (e == end) return;
   const Element* colon = e++;
@@ -103,12 +108,7 @@ void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& 
   }
   if (!any_bound) return;
   out.push(tree.token(colon->as_token()));
-  for (; e != bounds_end; ++e) {
-    if (e->is_node())
-      out.append(tree, e->as_node());
-    else
-      out.push(tree.token(e->as_token()));
-  }
+  for (; e != bounds_end; ++e) append_element(tree, *e, out);
 }
 
 std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause) {

@@ -28,10 +28,6 @@ struct Lifetime {
   Span span() const { return ident.span; }
   // `'` + the identifier as written (`'r#a` for a raw one).
   std::string text() const { return "'" + std::string(ident.raw ? "r#" : "") + ident.text; }
-  void append_to(TokenStream& out) const {
-    out.tokens.push_back(make_punct('\'', Spacing::Joint, ident.span));
-    out.tokens.push_back(ident.token());
-  }
 };
 
 }  // namespace varn

@@ -45,14 +45,7 @@ class GroupLook {
   bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
   bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
   bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
-  size_t outer_attribute_trees_ahead() const {
-    size_t trees = 0;
-    for (TokenIndex i = begin_; i + 1 < end_ && tokens_[i].is_punct('#') &&
-                                tokens_[i + 1].is_open(Delimiter::Bracket);
-         i = tokens_[i + 1].partner + 1)
-      trees += 2;
-    return trees;
-  }
+  size_t outer_attribute_trees_ahead() const { return outer_attribute_trees(tokens_, begin_, end_); }
 
  private:
   const std::vector<Token>& tokens_;

@@ -44,11 +44,11 @@ bool Parser::peek_op(std::string_view op) const {
   return true;
 }
 
-size_t Parser::outer_attribute_trees_ahead() const {
+size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end) {
   size_t trees = 0;
-  for (TokenIndex i = pos_; i + 1 < bound_ && token_at(i).is_punct('#') &&
-                            token_at(i + 1).is_open(Delimiter::Bracket);
-       i = token_at(i + 1).partner + 1)
+  for (TokenIndex i = begin;
+       i + 1 < end && tokens[i].is_punct('#') && tokens[i + 1].is_open(Delimiter::Bracket);
+       i = tokens[i + 1].partner + 1)
     trees += 2;
   return trees;
 }

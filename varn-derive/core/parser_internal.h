@@ -18,6 +18,12 @@ namespace varn {
 // this deep. Parse recursion itself is bounded by kMaxNesting (parser.h).
 constexpr uint32_t kMaxTreeHeight = 1024;
 
+// How many token trees the outer attributes (`#` and a bracket group,
+// repeated) starting at `begin` span before `end`, counted in one walk:
+// peeking k trees ahead with a growing k would walk the run again for every
+// attribute.
+size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end);
+
 class Parser {
  public:
   explicit Parser(Tree& tree);
@@ -42,10 +48,10 @@ class Parser {
   // characters are consecutive punctuation tokens, each but the last joined
   // to the next.
   bool peek_op(std::string_view op) const;
-  // How many token trees the outer attributes (`#` and a bracket group,
-  // repeated) at the cursor span, counted in one walk: peek(k) with a
-  // growing k would walk the run again for every attribute.
-  size_t outer_attribute_trees_ahead() const;
+  // outer_attribute_trees at the cursor.
+  size_t outer_attribute_trees_ahead() const {
+    return outer_attribute_trees(tree_.tokens.tokens, pos_, bound_);
+  }
 
   // Adds the current token to the node being built and advances. An `Open`
   // token is added alone; see enter_group.

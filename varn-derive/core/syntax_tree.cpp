@@ -127,9 +127,4 @@ bool is_expr_kind(NodeKind k) {
   return name[0] == 'E' && name[1] == 'x' && name[2] == 'p' && name[3] == 'r';
 }
 
-bool is_pat_kind(NodeKind k) {
-  const char* name = node_kind_name(k);
-  return name[0] == 'P' && name[1] == 'a' && name[2] == 't';
-}
-
 }  // namespace varn

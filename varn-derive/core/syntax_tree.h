@@ -95,7 +95,5 @@ TokenStream render_node(const Tree& tree, NodeId n);
 bool is_type_kind(NodeKind kind);
 // True for the node kinds that stand for an expression (Expr*).
 bool is_expr_kind(NodeKind kind);
-// True for the node kinds that stand for a pattern (Pat*).
-bool is_pat_kind(NodeKind kind);
 
 }  // namespace varn
