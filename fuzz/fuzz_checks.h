@@ -356,7 +356,29 @@ class WireReader {
   size_t pos_ = 0;
 };
 
-inline WireOutput decode_output(std::string_view bytes) {
+// Appends the tokens of a text record: Rust source that the compiler parses
+// with the call-site span.
+inline bool append_text_run(TokenStream& out, const std::string& text) {
+  auto lexed = lex(text);
+  auto* l = std::get_if<Lexed>(&lexed);
+  if (l == nullptr || l->tokens.empty()) return false;
+  for (Token t : l->tokens.tokens) {
+    if (t.kind == TokenKind::Open && t.delimiter == Delimiter::None) return false;
+    t.span = Span::call_site();
+    out.tokens.push_back(std::move(t));
+  }
+  return true;
+}
+
+// Appends the input token of record n, or the whole input group it opens.
+inline bool append_input_tree(TokenStream& out, const TokenStream& input, uint32_t n) {
+  if (n >= input.size() || input[n].kind == TokenKind::Close) return false;
+  const size_t end = input[n].kind == TokenKind::Open ? input[n].partner + 1 : n + 1;
+  out.tokens.insert(out.tokens.end(), input.tokens.begin() + n, input.tokens.begin() + end);
+  return true;
+}
+
+inline WireOutput decode_output(std::string_view bytes, const TokenStream& input) {
   WireOutput out;
   WireReader in(bytes);
   uint8_t status = 0;
@@ -371,7 +393,18 @@ inline WireOutput decode_output(std::string_view bytes) {
     uint8_t tag = 0, byte = 0;
     uint32_t span = 0;
     Token t;
-    if (!in.u8(tag) || !in.u32(span)) return wire_problem("record cut short");
+    if (!in.u8(tag)) return wire_problem("record cut short");
+    if (tag == 7) {
+      std::string text;
+      if (!in.text(text) || !append_text_run(out.tokens, text)) return wire_problem("malformed text record");
+      continue;
+    }
+    if (tag == 8) {
+      if (!in.u32(span) || !append_input_tree(out.tokens, input, span))
+        return wire_problem("malformed input-tree record");
+      continue;
+    }
+    if (!in.u32(span)) return wire_problem("record cut short");
     t.span = Span::from_bits(span);
     bool ok = true;
     switch (tag) {
@@ -417,12 +450,12 @@ inline WireOutput decode_output(std::string_view bytes) {
   return out;
 }
 
-inline WireOutput expand_through_c_api(std::string_view bytes) {
+inline WireOutput expand_through_c_api(std::string_view bytes, const TokenStream& input) {
   VarnBuffer buffer = varn_derive_expand(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (buffer.data == nullptr) return wire_problem("null buffer");
   std::string copy(reinterpret_cast<const char*>(buffer.data), buffer.len);
   varn_buffer_free(buffer);
-  return decode_output(copy);
+  return decode_output(copy, input);
 }
 
 // What the bridge needs of the output: spans it can resolve, and literals
@@ -457,17 +490,27 @@ inline std::string check_expand(std::string_view bytes) {
       return "lexed: " + problem;
     if (auto* out = std::get_if<TokenStream>(&result))
       if (std::string problem = check_relex(*out, false); !problem.empty()) return "lexed: " + problem;
-    // The same stream through the bridge's entry: the same outcome.
-    WireOutput wire = expand_through_c_api(encode_input(l->tokens));
-    if (std::string problem = check_wire_output(wire, l->tokens); !problem.empty())
+    // The same stream through the bridge's entry, where input span n is
+    // record n (the lexer gives a doc comment's tokens one span): the same
+    // output, spans and spacing included.
+    TokenStream input = l->tokens;
+    for (size_t i = 0; i < input.size(); ++i) input.tokens[i].span = Span::input(static_cast<uint32_t>(i));
+    result = varnable_derive(input);
+    WireOutput wire = expand_through_c_api(encode_input(input), input);
+    if (std::string problem = check_wire_output(wire, input); !problem.empty())
       return "lexed, through the C ABI: " + problem;
     auto* direct = std::get_if<TokenStream>(&result);
-    if (wire.panicked != (direct == nullptr) || (direct && !same_tokens(*direct, wire.tokens, false)))
-      return "the C ABI and the direct call disagree";
+    if (wire.panicked != (direct == nullptr)) return "the C ABI and the direct call disagree";
+    if (direct && !same_tokens(*direct, wire.tokens, true)) {
+      size_t i = 0;
+      while (i < direct->size() && i < wire.tokens.size() && same_tokens(
+          TokenStream{{(*direct)[i]}}, TokenStream{{wire.tokens[i]}}, true)) ++i;
+      return at("the C ABI and the direct call disagree from token", i);
+    }
   }
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   std::optional<TokenStream> decoded = decode_input(data, bytes.size());
-  WireOutput wire = expand_through_c_api(bytes);
+  WireOutput wire = expand_through_c_api(bytes, decoded ? *decoded : TokenStream{});
   if (!decoded) {
     if (!wire.panicked || wire.message != kMalformedPanic) return "malformed input not reported as such";
     return "";

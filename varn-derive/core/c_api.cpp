@@ -27,7 +27,8 @@ VarnBuffer to_buffer(const std::string& bytes) {
 }
 
 std::string expand(const uint8_t* input, size_t len) {
-  std::optional<varn::TokenStream> tokens = varn::decode_input(input, len);
+  varn::InputRecords records{input, {}};
+  std::optional<varn::TokenStream> tokens = varn::decode_input(input, len, &records.offsets);
   if (!tokens) {
     return varn::encode_output_panic("internal error: malformed token stream from the bridge");
   }
@@ -35,7 +36,7 @@ std::string expand(const uint8_t* input, size_t len) {
   if (auto* panic = std::get_if<varn::Panic>(&result)) {
     return varn::encode_output_panic(panic->message);
   }
-  return varn::encode_output_tokens(std::get<varn::TokenStream>(result));
+  return varn::encode_output(std::get<varn::TokenStream>(result), records);
 }
 
 // Builds a panic buffer without going through std::string, for when the

@@ -5,19 +5,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "wire_records.h"
+
 namespace varn {
 
-namespace {
+using namespace wire;
 
-enum Tag : uint8_t {
-  kIdent = 0,
-  kRawIdent = 1,
-  kPunctAlone = 2,
-  kPunctJoint = 3,
-  kLiteral = 4,
-  kOpen = 5,
-  kClose = 6,
-};
+namespace {
 
 // Reads the input form; every read checks what is left first, so no byte
 // past `end` is ever touched.
@@ -26,6 +20,7 @@ class Reader {
   Reader(const uint8_t* data, size_t len) : pos_(data), end_(data + len) {}
 
   bool at_end() const { return pos_ == end_; }
+  size_t offset(const uint8_t* start) const { return static_cast<size_t>(pos_ - start); }
 
   bool u8(uint8_t& out) {
     if (pos_ == end_) return false;
@@ -60,49 +55,6 @@ class Reader {
 // Input spans are numbered by record; more records than the span word can
 // address cannot be told apart, so such a stream is refused.
 constexpr size_t kMaxRecords = size_t{1} << 30;
-
-void put_u32(std::string& out, uint32_t v) {
-  out += static_cast<char>(v & 0xff);
-  out += static_cast<char>((v >> 8) & 0xff);
-  out += static_cast<char>((v >> 16) & 0xff);
-  out += static_cast<char>((v >> 24) & 0xff);
-}
-
-void put_text(std::string& out, const std::string& text) {
-  if (text.size() > std::numeric_limits<uint32_t>::max())
-    throw std::length_error("token text too long for the wire");
-  put_u32(out, static_cast<uint32_t>(text.size()));
-  out += text;
-}
-
-uint8_t tag_of(const Token& t) {
-  switch (t.kind) {
-    case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
-    case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
-    case TokenKind::Literal: return kLiteral;
-    case TokenKind::Open: return kOpen;
-    case TokenKind::Close: return kClose;
-  }
-  return kIdent;
-}
-
-// The payload that follows the tag (and, in the output form, the span word).
-void put_payload(std::string& out, const Token& t) {
-  switch (t.kind) {
-    case TokenKind::Ident:
-    case TokenKind::Literal:
-      put_text(out, t.text);
-      return;
-    case TokenKind::Punct:
-      out += t.text.empty() ? '?' : t.text[0];
-      return;
-    case TokenKind::Open:
-      out += static_cast<char>(t.delimiter);
-      return;
-    case TokenKind::Close:
-      return;
-  }
-}
 
 size_t payload_size(const Token& t) {
   switch (t.kind) {
@@ -150,8 +102,57 @@ char* write_payload(char* at, const Token& t) {
 
 }  // namespace
 
-std::optional<TokenStream> decode_input(const uint8_t* data, size_t len) {
+namespace wire {
+
+void put_u32(std::string& out, uint32_t v) {
+  out += static_cast<char>(v & 0xff);
+  out += static_cast<char>((v >> 8) & 0xff);
+  out += static_cast<char>((v >> 16) & 0xff);
+  out += static_cast<char>((v >> 24) & 0xff);
+}
+
+void put_text(std::string& out, std::string_view text) {
+  if (text.size() > std::numeric_limits<uint32_t>::max())
+    throw std::length_error("token text too long for the wire");
+  put_u32(out, static_cast<uint32_t>(text.size()));
+  out.append(text.data(), text.size());
+}
+
+uint8_t tag_of(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
+    case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
+    case TokenKind::Literal: return kLiteral;
+    case TokenKind::Open: return kOpen;
+    case TokenKind::Close: return kClose;
+  }
+  return kIdent;
+}
+
+// The payload that follows the tag (and, in the output form, the span word).
+void put_payload(std::string& out, const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Literal:
+      put_text(out, t.text);
+      return;
+    case TokenKind::Punct:
+      out += t.text.empty() ? '?' : t.text[0];
+      return;
+    case TokenKind::Open:
+      out += static_cast<char>(t.delimiter);
+      return;
+    case TokenKind::Close:
+      return;
+  }
+}
+
+}  // namespace wire
+
+std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
+                                        std::vector<uint32_t>* record_offsets) {
   if (data == nullptr && len != 0) return std::nullopt;
+  if (len > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   Reader in(data, len);
   TokenStream out;
   // Records average well over four bytes; a stream of shorter ones just
@@ -163,6 +164,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len) {
     if (out.tokens.size() >= kMaxRecords) return std::nullopt;
     const auto index = static_cast<uint32_t>(out.tokens.size());
     const Span span = Span::input(index);
+    if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(in.offset(data)));
     uint8_t tag = 0;
     if (!in.u8(tag)) return std::nullopt;
     Token t;

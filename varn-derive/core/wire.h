@@ -16,11 +16,18 @@
 // record the span of its closing delimiter.
 //
 // Output (core to bridge): a status byte, then
-//   status 0: records, each tag followed at once by a u32 span word
+//   status 0: records. Tags 0 to 6 are followed at once by a u32 span word
 //             (Span::bits: top two bits 0 = input span n, 1 = call site,
 //             2 = call site located at input span n; low 30 bits n), then
-//             the record's payload as above. A literal with an input span is
-//             the input literal of that span.
+//             the record's payload as above; a close record's span word is
+//             not used (a group has the span of its open record). Two more
+//             tags carry no span word:
+//   7 text             u32 length, UTF-8 Rust source of call-site tokens
+//                      (whole groups only), for the bridge to parse in one
+//                      call: the compiler gives parsed tokens the call-site
+//                      span.
+//   8 input tree       u32 n: the input token of record n unchanged, or for
+//                      an open record the whole input group.
 //   status 1: a panic: u32 length, UTF-8 message.
 #pragma once
 
@@ -28,17 +35,32 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "token.h"
 
 namespace varn {
 
 // Decodes the input form; nullopt when the bytes are malformed or the
-// groups do not balance.
-std::optional<TokenStream> decode_input(const uint8_t* data, size_t len);
+// groups do not balance. `record_offsets`, when given, receives where each
+// record starts in `data`.
+std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
+                                        std::vector<uint32_t>* record_offsets = nullptr);
 // Encodes a stream in the input form (for tests and tools).
 std::string encode_input(const TokenStream& tokens);
 
+// The input form as the output encoder sees it: the bytes and where each
+// record starts (from decode_input).
+struct InputRecords {
+  const uint8_t* data = nullptr;
+  std::vector<uint32_t> offsets;
+};
+
+// The output form the bridge rebuilds fastest: call-site runs as text, input
+// tokens and groups handed back unchanged as references, the rest as full
+// records.
+std::string encode_output(const TokenStream& tokens, const InputRecords& input);
+// The output form with a full record for every token.
 std::string encode_output_tokens(const TokenStream& tokens);
 std::string encode_output_panic(const std::string& message);
 

@@ -3,10 +3,16 @@
 //! Tags: 0 identifier, 1 raw identifier, 2 punct alone, 3 punct joint,
 //! 4 literal, 5 group open (delimiter byte), 6 group close. Lengths are u32
 //! little-endian. The input carries no spans: the n-th record is input span
-//! n, kept here. The output prefixes a status byte and gives every record a
-//! span word after its tag.
+//! n, kept here with its token. The output prefixes a status byte and gives
+//! every such record a span word after its tag; it adds 7, a run of
+//! call-site tokens as source text, and 8, an input token or group handed
+//! back unchanged.
 //!
 //! Neither direction recurses: the compiler may hand over very deep streams.
+//!
+//! This code runs at the opt-level of the user's build, unoptimised in every
+//! debug build, so the loops index bytes directly instead of going through
+//! helpers and iterator adaptors that would each stay a call.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
@@ -17,16 +23,17 @@ const PUNCT_JOINT: u8 = 3;
 const LITERAL: u8 = 4;
 const OPEN: u8 = 5;
 const CLOSE: u8 = 6;
+const TEXT: u8 = 7;
+const INPUT_TREE: u8 = 8;
 
 const MALFORMED: &str = "internal error: malformed token stream from the core";
 
 /// The encoded input, with what the output may refer back to: the span of
-/// every record and the literals, each with its record index and where its
-/// text lies in `bytes` (in increasing order of index).
+/// every record and its token (none for a close record).
 pub struct Input {
     bytes: Vec<u8>,
     spans: Vec<Span>,
-    literals: Vec<(usize, Literal, std::ops::Range<usize>)>,
+    trees: Vec<Option<TokenTree>>,
 }
 
 impl Input {
@@ -35,21 +42,24 @@ impl Input {
     }
 
     pub fn encode(stream: TokenStream) -> Input {
-        let mut input = Input { bytes: Vec::new(), spans: Vec::new(), literals: Vec::new() };
+        let mut input = Input { bytes: Vec::new(), spans: Vec::new(), trees: Vec::new() };
         // Each level: the trees left to visit and the span of the close
         // record that ends it (none for the outermost stream).
         let mut stack = vec![(stream.into_iter(), None)];
         while let Some((trees, close)) = stack.last_mut() {
             let Some(tree) = trees.next() else {
                 if let Some(span) = close.take() {
-                    input.record(CLOSE, span);
+                    input.bytes.push(CLOSE);
+                    input.spans.push(span);
+                    input.trees.push(None);
                 }
                 stack.pop();
                 continue;
             };
-            match tree {
+            let span = tree.span();
+            match &tree {
                 TokenTree::Group(group) => {
-                    input.record(OPEN, group.span());
+                    input.bytes.push(OPEN);
                     input.bytes.push(match group.delimiter() {
                         Delimiter::Parenthesis => 0,
                         Delimiter::Bracket => 1,
@@ -60,76 +70,87 @@ impl Input {
                 }
                 TokenTree::Ident(ident) => {
                     let name = ident.to_string();
-                    match name.strip_prefix("r#") {
-                        Some(raw) => input.text(RAW_IDENT, ident.span(), raw),
-                        None => input.text(IDENT, ident.span(), &name),
-                    };
+                    let text = name.as_bytes();
+                    if text.len() > 2 && text[0] == b'r' && text[1] == b'#' {
+                        input.text(RAW_IDENT, &text[2..]);
+                    } else {
+                        input.text(IDENT, text);
+                    }
                 }
                 TokenTree::Punct(punct) => {
-                    let tag = match punct.spacing() {
+                    input.bytes.push(match punct.spacing() {
                         Spacing::Alone => PUNCT_ALONE,
                         Spacing::Joint => PUNCT_JOINT,
-                    };
-                    input.record(tag, punct.span());
+                    });
                     // Punctuation characters are ASCII by construction.
-                    input.bytes.push(u8::try_from(punct.as_char()).unwrap_or(b'?'));
+                    input.bytes.push(punct.as_char() as u8);
                 }
-                TokenTree::Literal(literal) => {
-                    let index = input.spans.len();
-                    let text = input.text(LITERAL, literal.span(), &literal.to_string());
-                    input.literals.push((index, literal, text));
-                }
+                TokenTree::Literal(literal) => input.text(LITERAL, literal.to_string().as_bytes()),
             }
+            input.spans.push(span);
+            input.trees.push(Some(tree));
         }
         input
     }
 
-    fn record(&mut self, tag: u8, span: Span) {
-        self.bytes.push(tag);
-        self.spans.push(span);
-    }
-
-    /// Writes a record with a text payload; returns where the text lies.
-    fn text(&mut self, tag: u8, span: Span, text: &str) -> std::ops::Range<usize> {
-        self.record(tag, span);
+    /// Writes a record's tag and text payload.
+    fn text(&mut self, tag: u8, text: &[u8]) {
         let len = u32::try_from(text.len()).expect("token longer than 4 GiB");
+        self.bytes.push(tag);
         self.bytes.extend_from_slice(&len.to_le_bytes());
-        let start = self.bytes.len();
-        self.bytes.extend_from_slice(text.as_bytes());
-        start..self.bytes.len()
+        self.bytes.extend_from_slice(text);
     }
 
-    /// The core's output as tokens, or the message of the panic it asks for.
+    /// The core's answer as tokens, or the message of the panic it asks for.
     pub fn decode_output(&self, bytes: &[u8]) -> Result<TokenStream, String> {
-        let mut reader = Reader(bytes);
-        match reader.u8() {
-            Some(0) => self.decode_tokens(reader).ok_or_else(|| MALFORMED.to_owned()),
+        match bytes.first() {
+            Some(0) => self.decode_tokens(&bytes[1..]).ok_or_else(|| MALFORMED.to_owned()),
             Some(1) => {
-                let message = reader.text().filter(|_| reader.0.is_empty());
+                let mut reader = Reader { bytes, at: 1 };
+                let message = reader.text().filter(|_| reader.at == bytes.len());
                 Err(message.unwrap_or(MALFORMED).to_owned())
             }
             _ => Err(MALFORMED.to_owned()),
         }
     }
 
-    fn decode_tokens(&self, mut reader: Reader) -> Option<TokenStream> {
-        // The trees of the group being filled, and for each enclosing group
-        // its delimiter, its span and the trees it had before.
-        let mut trees: Vec<TokenTree> = Vec::new();
-        let mut open: Vec<(Delimiter, Span, Vec<TokenTree>)> = Vec::new();
-        while let Some(tag) = reader.u8() {
-            let word = reader.u32()?;
-            let span = self.span(word)?;
+    fn decode_tokens(&self, bytes: &[u8]) -> Option<TokenStream> {
+        let mut reader = Reader { bytes, at: 0 };
+        // The group being filled, and for each enclosing group its delimiter,
+        // its span and what it had so far.
+        let mut level = Level::default();
+        let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
+        while reader.at < bytes.len() {
+            let tag = bytes[reader.at];
+            reader.at += 1;
+            if tag == TEXT {
+                let run: TokenStream = reader.text()?.parse().ok()?;
+                level.push_stream(run);
+                continue;
+            }
+            if tag == INPUT_TREE {
+                let index = reader.u32()? as usize;
+                if index >= self.trees.len() {
+                    return None;
+                }
+                level.trees.push(self.trees[index].clone()?);
+                continue;
+            }
+            let span = self.span(reader.u32()?)?;
             match tag {
-                IDENT => trees.push(Ident::new(reader.text()?, span).into()),
-                RAW_IDENT => trees.push(Ident::new_raw(reader.text()?, span).into()),
+                IDENT => level.trees.push(TokenTree::Ident(Ident::new(reader.text()?, span))),
+                RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(reader.text()?, span))),
                 PUNCT_ALONE | PUNCT_JOINT => {
                     let spacing = if tag == PUNCT_JOINT { Spacing::Joint } else { Spacing::Alone };
-                    let mut punct = Punct::new(char::from(reader.u8()?), spacing);
+                    let mut punct = Punct::new(reader.u8()? as char, spacing);
                     punct.set_span(span);
-                    trees.push(punct.into());
+                    level.trees.push(TokenTree::Punct(punct));
                 }
-                LITERAL => trees.push(self.literal(word, span, reader.text()?)?.into()),
+                LITERAL => {
+                    let mut literal: Literal = reader.text()?.parse().ok()?;
+                    literal.set_span(span);
+                    level.trees.push(TokenTree::Literal(literal));
+                }
                 OPEN => {
                     let delimiter = match reader.u8()? {
                         0 => Delimiter::Parenthesis,
@@ -138,71 +159,97 @@ impl Input {
                         3 => Delimiter::None,
                         _ => return None,
                     };
-                    open.push((delimiter, span, std::mem::take(&mut trees)));
+                    open.push((delimiter, span, std::mem::take(&mut level)));
                 }
                 CLOSE => {
                     let (delimiter, span, outer) = open.pop()?;
-                    let inner = std::mem::replace(&mut trees, outer);
-                    let mut group = Group::new(delimiter, inner.into_iter().collect());
+                    let inner = std::mem::replace(&mut level, outer);
+                    let mut group = Group::new(delimiter, inner.finish());
                     group.set_span(span);
-                    trees.push(group.into());
+                    level.trees.push(TokenTree::Group(group));
                 }
                 _ => return None,
             }
         }
-        open.is_empty().then(|| trees.into_iter().collect())
+        if !open.is_empty() {
+            return None;
+        }
+        Some(level.finish())
     }
 
     fn span(&self, word: u32) -> Option<Span> {
         let index = (word & ((1 << 30) - 1)) as usize;
         match word >> 30 {
-            0 => self.spans.get(index).copied(),
+            0 if index < self.spans.len() => Some(self.spans[index]),
             1 => Some(Span::call_site()),
-            2 => Some(Span::call_site().located_at(*self.spans.get(index)?)),
+            2 if index < self.spans.len() => Some(Span::call_site().located_at(self.spans[index])),
             _ => None,
         }
     }
+}
 
-    /// An input literal keeps its compiler token when the core hands it back
-    /// unchanged; any other text is parsed anew.
-    fn literal(&self, word: u32, span: Span, text: &str) -> Option<Literal> {
-        if word >> 30 == 0 {
-            let index = word as usize;
-            if let Ok(found) = self.literals.binary_search_by_key(&index, |(at, ..)| *at) {
-                let (_, literal, range) = &self.literals[found];
-                if self.bytes[range.clone()] == *text.as_bytes() {
-                    return Some(literal.clone());
-                }
-            }
+/// One group's contents as they arrive: streams parsed from text runs and
+/// the trees after the last of them. Each becomes one call to the compiler.
+#[derive(Default)]
+struct Level {
+    streams: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+}
+
+impl Level {
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.streams.push(trees.into_iter().collect());
         }
-        let mut literal: Literal = text.parse().ok()?;
-        literal.set_span(span);
-        Some(literal)
+        self.streams.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.into_iter().collect());
+        }
+        if self.streams.len() == 1 {
+            return self.streams.pop().unwrap_or_default();
+        }
+        self.streams.into_iter().collect()
     }
 }
 
-struct Reader<'a>(&'a [u8]);
+struct Reader<'a> {
+    bytes: &'a [u8],
+    at: usize,
+}
 
 impl<'a> Reader<'a> {
     fn u8(&mut self) -> Option<u8> {
-        let (&first, rest) = self.0.split_first()?;
-        self.0 = rest;
-        Some(first)
+        if self.at >= self.bytes.len() {
+            return None;
+        }
+        self.at += 1;
+        Some(self.bytes[self.at - 1])
     }
 
     fn u32(&mut self) -> Option<u32> {
-        let (word, rest) = self.0.split_first_chunk::<4>()?;
-        self.0 = rest;
-        Some(u32::from_le_bytes(*word))
+        let at = self.at;
+        if self.bytes.len() - at < 4 {
+            return None;
+        }
+        self.at = at + 4;
+        let b = self.bytes;
+        Some(b[at] as u32 | (b[at + 1] as u32) << 8 | (b[at + 2] as u32) << 16 | (b[at + 3] as u32) << 24)
     }
 
     fn text(&mut self) -> Option<&'a str> {
-        let len = usize::try_from(self.u32()?).ok()?;
-        if len > self.0.len() {
+        let len = self.u32()? as usize;
+        let at = self.at;
+        if self.bytes.len() - at < len {
             return None;
         }
-        let (text, rest) = self.0.split_at(len);
-        self.0 = rest;
-        std::str::from_utf8(text).ok()
+        self.at = at + len;
+        std::str::from_utf8(&self.bytes[at..at + len]).ok()
     }
 }

@@ -1,6 +1,6 @@
 // Every definition of the corpus of real struct, enum and union definitions
 // lexes, parses as a derive input, and renders back to exactly its tokens,
-// spans included.
+// spans included; and its expansion crosses the wire to the bridge exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "lexer.h"
 #include "parser.h"
 #include "syntax_tree.h"
@@ -73,6 +74,21 @@ TEST(Corpus, EveryDefinitionParsesAndRendersBack) {
   std::cout << "[ corpus   ] " << passed << " of " << files.size() << " definitions round-trip\n";
   for (size_t i = 0; i < failures.size() && i < 25; ++i) ADD_FAILURE() << failures[i];
   EXPECT_EQ(passed, files.size());
+}
+
+TEST(Corpus, EveryExpansionCrossesTheWireExactly) {
+  std::vector<std::filesystem::path> files = corpus_files();
+  ASSERT_FALSE(files.empty()) << "no corpus at " << VARN_CORPUS_DIR;
+  size_t failures = 0;
+  for (const auto& path : files) {
+    const std::string source = read_file(path);
+    for (const std::string& input : {source, "#[varn(prove_covariance_manually)]\n" + source}) {
+      std::string problem = fuzz::check_expand(input);
+      if (problem.empty()) continue;
+      if (++failures <= 25) ADD_FAILURE() << path.filename().string() << ": " << problem;
+    }
+  }
+  EXPECT_EQ(failures, 0u);
 }
 
 }  // namespace

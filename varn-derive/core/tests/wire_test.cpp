@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "c_api.h"
+#include "fuzz_checks.h"
+#include "lexer.h"
 #include "wire.h"
 
 namespace varn {
@@ -152,6 +154,111 @@ TEST(Wire, OutputFormCarriesSpanWords) {
                          "\x06" + u32le(1u << 30);
   EXPECT_EQ(encode_output_tokens(s), expected);
   EXPECT_EQ(encode_output_panic("boom"), "\x01" + u32le(4) + "boom");
+}
+
+// The record tags of an output form, one letter each: T text, R input tree,
+// F full record.
+std::string record_kinds(const std::string& bytes) {
+  std::string kinds;
+  size_t at = 1;
+  auto u32_at = [&](size_t i) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= uint32_t{static_cast<uint8_t>(bytes[i + k])} << (8 * k);
+    return v;
+  };
+  while (at < bytes.size()) {
+    const auto tag = static_cast<uint8_t>(bytes[at]);
+    if (tag == 7) {
+      kinds += 'T';
+      at += 5 + u32_at(at + 1);
+    } else if (tag == 8) {
+      kinds += 'R';
+      at += 5;
+    } else {
+      kinds += 'F';
+      at += 5;
+      if (tag <= 1 || tag == 4) at += 4 + u32_at(at);
+      else if (tag != 6) at += 1;
+    }
+  }
+  return kinds;
+}
+
+// An output stream from pieces: Rust source as call-site tokens, or a range
+// of input tokens [first, last] copied with their spans.
+struct Piece {
+  std::string source;
+  size_t first = 0, last = 0;
+  Piece(const char* s) : source(s) {}
+  Piece(size_t f, size_t l) : first(f), last(l) {}
+};
+
+TokenStream output_of(const TokenStream& input, std::initializer_list<Piece> pieces) {
+  TokenStream out;
+  for (const Piece& p : pieces) {
+    if (p.source.empty()) {
+      out.tokens.insert(out.tokens.end(), input.tokens.begin() + p.first, input.tokens.begin() + p.last + 1);
+      continue;
+    }
+    TokenStream lexed = std::get<Lexed>(lex(p.source)).tokens;
+    for (Token t : lexed.tokens) {
+      t.span = Span::call_site();
+      out.tokens.push_back(std::move(t));
+    }
+  }
+  EXPECT_TRUE(out.link_groups());
+  return out;
+}
+
+TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
+  // struct S < ' a , T : Clone > { x : ( u8 , T ) , }
+  // 0      1 2 3 4 5 6 7 8     9 10 11 12 13 14 15 16 17 18 19
+  const std::string source = "struct S<'a, T: Clone> { x: (u8, T), }";
+  TokenStream input = std::get<Lexed>(lex(source)).tokens;
+  const std::string wire = encode_input(input);
+  InputRecords records{bytes(wire), {}};
+  ASSERT_TRUE(decode_input(bytes(wire), wire.size(), &records.offsets).has_value());
+
+  auto with_token = [&](TokenStream s, size_t i, auto change) {
+    change(s.tokens[i]);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    TokenStream output;
+    const char* kinds;
+  };
+  const Case cases[] = {
+      {"call-site tokens, groups included, are one text", output_of(input, {"impl ::core::Copy for X { fn f() -> u8 { 1 } }"}), "T"},
+      {"input tokens go back as references", output_of(input, {"impl<'varn,", {6, 8}, "> X for", {1, 1}, "{}"}), "TRRRTRT"},
+      {"an unchanged input group is one reference", output_of(input, {"type A =", {13, 17}, ";"}), "TRT"},
+      {"a group with a changed token inside is rebuilt", output_of(input, {{13, 15}, "U", {17, 17}}), "FRRTF"},
+      {"a joint punct before a reference is a record", with_token(output_of(input, {"a :", {1, 1}}), 1, [](Token& t) { t.spacing = Spacing::Joint; }),
+       "TFR"},
+      {"a lifetime before a reference stays text", output_of(input, {"'varn", {5, 5}}), "TR"},
+      {"an invisible call-site group is records around text", 
+       [&] {
+         TokenStream s = output_of(input, {"(a b)"});
+         s.tokens.front().delimiter = s.tokens.back().delimiter = Delimiter::None;
+         return s;
+       }(),
+       "FTF"},
+      {"joint slashes would start a comment", output_of(input, {"/ /"}), "T"},
+      {"an input token with new spacing is a full record",
+       with_token(output_of(input, {"a", {7, 7}, "b"}), 1, [](Token& t) { t.spacing = Spacing::Joint; }), "TFT"},
+      {"a joint slash before a slash", with_token(output_of(input, {"/ / x"}), 0, [](Token& t) { t.spacing = Spacing::Joint; }), "FT"},
+      {"a negative literal", with_token(output_of(input, {"a 1"}), 1, [](Token& t) { t.text = "-1"; }), "TF"},
+      {"$crate", with_token(output_of(input, {"a b"}), 1, [](Token& t) { t.text = "$crate"; }), "TF"},
+      {"a raw identifier", with_token(output_of(input, {"a b"}), 1, [](Token& t) { t.raw = true; }), "TF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string encoded = encode_output(c.output, records);
+    EXPECT_EQ(record_kinds(encoded), c.kinds);
+    fuzz::WireOutput decoded = fuzz::decode_output(encoded, input);
+    EXPECT_EQ(decoded.problem, "");
+    EXPECT_TRUE(same_tokens(decoded.tokens, c.output, true)) << to_source_text(decoded.tokens);
+  }
 }
 
 std::string call_expand(const std::string& wire) {

@@ -1,0 +1,197 @@
+// The output form that costs the bridge least to rebuild. Building a token
+// alone costs the compiler's bridge several times what parsing it as text
+// does, so every maximal run of call-site tokens (whole groups included)
+// goes as source text, parsed in one call. What the output copies from the
+// input unchanged goes as a reference to the input token or group, which the
+// bridge still holds. Only the rest goes token by token.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "wire.h"
+#include "wire_records.h"
+
+namespace varn {
+
+using namespace wire;
+
+namespace {
+
+bool is_group_delimiter(const Token& t) {
+  return t.kind == TokenKind::Open || t.kind == TokenKind::Close;
+}
+
+// Whether token `t` is input record `n` exactly as the input had it.
+bool is_input_record(const Token& t, const InputRecords& input) {
+  if (t.span.kind() != Span::Kind::Input) return false;
+  const uint32_t n = t.span.index();
+  if (n >= input.offsets.size()) return false;
+  const uint8_t* record = input.data + input.offsets[n];
+  if (record[0] != tag_of(t)) return false;
+  switch (t.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Literal: {
+      const uint32_t len = static_cast<uint32_t>(record[1]) | static_cast<uint32_t>(record[2]) << 8 |
+                           static_cast<uint32_t>(record[3]) << 16 | static_cast<uint32_t>(record[4]) << 24;
+      return len == t.text.size() && std::memcmp(record + 5, t.text.data(), len) == 0;
+    }
+    case TokenKind::Punct:
+      return !t.text.empty() && record[1] == static_cast<uint8_t>(t.text[0]);
+    case TokenKind::Open:
+      return record[1] == static_cast<uint8_t>(t.delimiter);
+    case TokenKind::Close:
+      return true;
+  }
+  return false;
+}
+
+// Whether token i, on its own, parses back from source text as itself with
+// the call-site span. `text_safe` already holds the answers for the tokens
+// after i: a joint punct is only written joint when the next token is one
+// that keeps it joint.
+bool parses_back(const TokenStream& s, size_t i, const std::vector<uint8_t>& text_safe) {
+  const Token& t = s.tokens[i];
+  if (t.span != Span::call_site()) return false;
+  switch (t.kind) {
+    case TokenKind::Ident:
+      // `$crate` exists only as a token; raw identifiers are left to records
+      // so that no edition's lexer can read them differently.
+      return !t.text.empty() && t.text[0] != '$' && !t.raw;
+    case TokenKind::Literal:
+      // A negative literal would come back as two tokens.
+      return !t.text.empty() && t.text[0] != '-';
+    case TokenKind::Open:
+    case TokenKind::Close:
+      return t.delimiter != Delimiter::None;
+    case TokenKind::Punct: {
+      if (t.text.size() != 1) return false;
+      const char c = t.text[0];
+      const bool has_next = i + 1 < s.size() && text_safe[i + 1];
+      const Token* next = has_next ? &s.tokens[i + 1] : nullptr;
+      if (c == '\'') {
+        // A lifetime: the quote joint to a plain identifier.
+        return t.spacing == Spacing::Joint && next != nullptr && next->kind == TokenKind::Ident;
+      }
+      if (t.spacing == Spacing::Alone) return true;
+      if (next == nullptr || next->kind != TokenKind::Punct || next->text.empty()) return false;
+      const char after = next->text[0];
+      // `//` and `/*` would start a comment; a quote after a joint punct
+      // starts a lifetime, which does not keep the punct joint.
+      return after != '\'' && !(c == '/' && (after == '/' || after == '*'));
+    }
+  }
+  return false;
+}
+
+// Appends tokens [begin, end) as source text; `glue` says whether the next
+// token follows without a space (after a joint punct).
+void append_source(std::string& run, bool& glue, const Token* begin, const Token* end) {
+  for (const Token* t = begin; t != end; ++t) {
+    if (!glue && !run.empty()) run += ' ';
+    glue = false;
+    switch (t->kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        run.append(t->text.data(), t->text.size());
+        break;
+      case TokenKind::Punct:
+        run += t->text[0];
+        glue = t->spacing == Spacing::Joint;
+        break;
+      case TokenKind::Open:
+        run += delimiter_open_text(t->delimiter);
+        break;
+      case TokenKind::Close:
+        run += delimiter_close_text(t->delimiter);
+        break;
+    }
+  }
+}
+
+void put_full_record(std::string& out, const Token& t) {
+  out += static_cast<char>(tag_of(t));
+  put_u32(out, t.span.bits());
+  put_payload(out, t);
+}
+
+// Counts over [begin, end) of a per-token flag, in constant time.
+class PrefixCount {
+ public:
+  explicit PrefixCount(const std::vector<uint8_t>& flags) : sums_(flags.size() + 1, 0) {
+    for (size_t i = 0; i < flags.size(); ++i) sums_[i + 1] = sums_[i] + flags[i];
+  }
+  bool all(size_t begin, size_t end) const { return sums_[end] - sums_[begin] == end - begin; }
+
+ private:
+  std::vector<size_t> sums_;
+};
+
+}  // namespace
+
+std::string encode_output(const TokenStream& s, const InputRecords& input) {
+  const size_t n = s.size();
+  std::vector<uint8_t> text_safe(n, 0);
+  for (size_t i = n; i-- > 0;) text_safe[i] = parses_back(s, i, text_safe);
+  // copy[i]: token i is an unchanged input token and, but for the first
+  // token of a copy, the input token right after the one before it.
+  std::vector<uint8_t> same(n, 0), continues(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    same[i] = is_input_record(s.tokens[i], input);
+    continues[i] = same[i] && i > 0 && same[i - 1] &&
+                   s.tokens[i].span.index() == s.tokens[i - 1].span.index() + 1;
+  }
+  const PrefixCount all_text_safe(text_safe);
+  const PrefixCount all_continue(continues);
+
+  std::string out(1, '\0');
+  out.reserve(n * 6);
+  std::string run;
+  bool glue = false;
+  auto flush_run = [&] {
+    if (run.empty()) return;
+    out += static_cast<char>(kText);
+    put_text(out, run);
+    run.clear();
+    glue = false;
+  };
+  for (size_t i = 0; i < n;) {
+    const Token& t = s.tokens[i];
+    if (t.kind == TokenKind::Open) {
+      const size_t close = t.partner;
+      const bool linked = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
+      if (linked && all_text_safe.all(i, close + 1)) {
+        append_source(run, glue, &s.tokens[i], &s.tokens[close] + 1);
+        i = close + 1;
+        continue;
+      }
+      flush_run();
+      if (linked && same[i] && all_continue.all(i + 1, close + 1)) {
+        out += static_cast<char>(kInputTree);
+        put_u32(out, t.span.index());
+        i = close + 1;
+        continue;
+      }
+      put_full_record(out, t);
+      ++i;
+      continue;
+    }
+    if (!is_group_delimiter(t) && text_safe[i]) {
+      append_source(run, glue, &t, &t + 1);
+      ++i;
+      continue;
+    }
+    flush_run();
+    if (!is_group_delimiter(t) && same[i]) {
+      out += static_cast<char>(kInputTree);
+      put_u32(out, t.span.index());
+    } else {
+      put_full_record(out, t);
+    }
+    ++i;
+  }
+  flush_run();
+  return out;
+}
+
+}  // namespace varn

@@ -1,0 +1,32 @@
+// The record tags of the wire form (wire.h) and the writers that both
+// output encoders share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "token.h"
+
+namespace varn::wire {
+
+enum Tag : uint8_t {
+  kIdent = 0,
+  kRawIdent = 1,
+  kPunctAlone = 2,
+  kPunctJoint = 3,
+  kLiteral = 4,
+  kOpen = 5,
+  kClose = 6,
+  kText = 7,
+  kInputTree = 8,
+};
+
+void put_u32(std::string& out, uint32_t v);
+// A u32 length, then the bytes; throws std::length_error past 4 GiB.
+void put_text(std::string& out, std::string_view text);
+uint8_t tag_of(const Token& t);
+// The payload that follows the tag (and, in the output form, the span word).
+void put_payload(std::string& out, const Token& t);
+
+}  // namespace varn::wire
