@@ -6,7 +6,7 @@ each run re-checking only that crate (its source touched; dependencies built
 beforehand). Each of the RUNS rounds is one hyperfine run of every variant
 side by side; medians are over the rounds.
 
-    scripts/bench-rustc.py [--suite rustc|bridge|rebuild|opt|spans] [--count 1000] [--runs 10]
+    scripts/bench-rustc.py [--suite rustc|bridge|opt|spans] [--count 1000] [--runs 10]
 
 Besides wall times, each variant's user-space instructions (perf stat,
 median of 3) when perf is installed: they hardly move with the machine's load.
@@ -26,13 +26,8 @@ crate compiles as `plain` does):
   nop       a derive that reads nothing and returns nothing
   echo      encode, the core's wire decode + encode, rebuild
   bridge    encode, the whole core (varn_derive_expand), rebuild
-  bridge-text  the same with the output's call-site runs sent as text
-then more checks of `echo`, `bridge` and `bridge-text` with VARN_BENCH_LOG set, which
+then more checks of `echo` and `bridge` with VARN_BENCH_LOG set, which
 gives the time of each step summed over the invocations.
-
-Suite `rebuild`: expanded, derive, floor, and expand-text: the real derive
-with the call-site runs of its output sent as source text and parsed in one
-call each (bench/bridge/src/wire_text.rs), a prototype of a cheaper rebuild.
 
 Suite `opt`: expanded, derive and floor, and derive-opt and floor-opt, the
 same with the proc macro crate optimised (a profile override in the
@@ -214,8 +209,6 @@ def crate_source(types, variant, impls=None):
                 "bridge": "varn_bench_bridge::BenchBridge",
                 "expand": "varn_bench_bridge::BenchExpand",
                 "expand-call-site": "varn_bench_bridge::BenchExpandCallSite",
-                "expand-text": "varn_bench_bridge::BenchExpandText",
-                "bridge-text": "varn_bench_bridge::BenchBridgeText",
             }[variant]
             items.append(f"#[derive({derive})]\n{t.derive_input()}")
     return HEADER + "\n\n".join(items) + "\n"
@@ -255,7 +248,7 @@ def write_crate(variant, source):
     deps = f'varn = {{ path = "{SNAP / "varn"}" }}\n'
     if variant.startswith("floor"):
         deps += f'varn-bench-floor = {{ path = "{SNAP / "bench" / "floor-derive"}" }}\n'
-    if variant in ("nop", "echo", "bridge", "bridge-text", "expand", "expand-call-site", "expand-text"):
+    if variant in ("nop", "echo", "bridge", "expand", "expand-call-site"):
         deps += f'varn-bench-bridge = {{ path = "{SNAP / "bench" / "bridge"}" }}\n'
     manifest = (
         f'[package]\nname = "varn-bench-crate-{variant}"\nversion = "0.0.0"\nedition = "2021"\n'
@@ -452,14 +445,14 @@ def read_log(path):
 
 
 def suite_bridge(types, env, runs):
-    crates = {v: write_crate(v, crate_source(types, v)) for v in ("plain", "nop", "echo", "bridge", "bridge-text")}
+    crates = {v: write_crate(v, crate_source(types, v)) for v in ("plain", "nop", "echo", "bridge")}
     for directory in crates.values():
         check(directory, env, quiet=False)
     wall, spread, insns = measure(crates, env, runs, "bridge")
     print(f"\n{len(types)} types, cargo check, {runs} runs each\n")
     print(cost_table(wall, spread, insns, "nop"))
     rows = []
-    for variant, (enc, call, rebuild, drop, n) in steps(crates, ("echo", "bridge", "bridge-text"), env, runs).items():
+    for variant, (enc, call, rebuild, drop, n) in steps(crates, ("echo", "bridge"), env, runs).items():
         rows.append([variant, f"{n:.0f}", f"{enc / 1e6:.1f}", f"{call / 1e6:.1f}",
                      f"{rebuild / 1e6:.1f}", f"{drop / 1e6:.1f}", f"{(enc + call + rebuild + drop) / 1e6:.1f}"])
     print(f"\nInside the proc macro, summed over the invocations (ms; median of {runs} checks)\n")
@@ -468,7 +461,7 @@ def suite_bridge(types, env, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--suite", choices=("rustc", "bridge", "spans", "opt", "rebuild"), default="rustc")
+    parser.add_argument("--suite", choices=("rustc", "bridge", "spans", "opt"), default="rustc")
     parser.add_argument("--count", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seed", type=int, default=1)
@@ -480,8 +473,6 @@ def main():
     types = gen_types(args.count, args.seed)
     if args.suite == "rustc":
         suite_rustc(types, env, args.runs)
-    elif args.suite == "rebuild":
-        suite_rustc(types, env, args.runs, ("expanded", "derive", "expand-text", "floor"))
     elif args.suite == "opt":
         suite_rustc(types, env, args.runs, ("expanded", "derive", "derive-opt", "floor", "floor-opt"))
     elif args.suite == "spans":

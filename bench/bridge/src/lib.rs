@@ -11,9 +11,7 @@
 //! Two more return what they rebuild, for what the compiler then does with
 //! it: `BenchExpand` is the real derive through this crate's copy of the
 //! bridge; `BenchExpandCallSite` the same tokens with every span the plain
-//! call site; `BenchExpandText` the real derive with the call-site runs of
-//! its output sent as source text and parsed in one call each (src/wire_text.rs),
-//! and `BenchBridgeText` that path thrown away like `BenchBridge`.
+//! call site.
 //!
 //! With `VARN_BENCH_LOG=FILE` in the compiler's environment each invocation
 //! appends `name encode_ns call_ns rebuild_ns drop_ns` to FILE.
@@ -21,8 +19,6 @@
 #[path = "../../../varn-derive/src/wire.rs"]
 #[allow(dead_code)]
 mod wire;
-#[allow(dead_code)]
-mod wire_text;
 
 use std::io::Write;
 use std::time::Instant;
@@ -56,29 +52,6 @@ pub fn bench_expand_call_site(input: TokenStream) -> TokenStream {
     let encoded = wire::Input::encode(input);
     let output = ffi::expand_call_site(encoded.bytes());
     encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
-}
-
-#[proc_macro_derive(BenchExpandText, attributes(varn))]
-pub fn bench_expand_text(input: TokenStream) -> TokenStream {
-    let encoded = wire_text::Input::encode(input);
-    let output = ffi::expand_text(encoded.bytes());
-    encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
-}
-
-#[proc_macro_derive(BenchBridgeText, attributes(varn))]
-pub fn bench_bridge_text(input: TokenStream) -> TokenStream {
-    let start = Instant::now();
-    let encoded = wire_text::Input::encode(input);
-    let encoded_at = Instant::now();
-    let output = ffi::expand_text(encoded.bytes());
-    let called_at = Instant::now();
-    let rebuilt = encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m));
-    let rebuilt_at = Instant::now();
-    drop(rebuilt);
-    drop(output);
-    drop(encoded);
-    log("bridge-text", [start, encoded_at, called_at, rebuilt_at, Instant::now()]);
-    TokenStream::new()
 }
 
 fn through_wire(name: &str, input: TokenStream, call: fn(&[u8]) -> ffi::Output) -> TokenStream {
@@ -118,7 +91,6 @@ mod ffi {
         fn varn_derive_expand(input: *const u8, len: usize) -> VarnBuffer;
         fn varn_bench_echo(input: *const u8, len: usize) -> VarnBuffer;
         fn varn_bench_expand_call_site(input: *const u8, len: usize) -> VarnBuffer;
-        fn varn_bench_expand_text(input: *const u8, len: usize) -> VarnBuffer;
         fn varn_buffer_free(buffer: VarnBuffer);
     }
 
@@ -155,10 +127,5 @@ mod ffi {
     pub fn expand_call_site(input: &[u8]) -> Output {
         // SAFETY: as for `expand`.
         Output(unsafe { varn_bench_expand_call_site(input.as_ptr(), input.len()) })
-    }
-
-    pub fn expand_text(input: &[u8]) -> Output {
-        // SAFETY: as for `expand`.
-        Output(unsafe { varn_bench_expand_text(input.as_ptr(), input.len()) })
     }
 }
