@@ -3,7 +3,9 @@
 // does, so every maximal run of call-site tokens (whole groups included)
 // goes as source text, parsed in one call. What the output copies from the
 // input unchanged goes as a reference to the input token or group, which the
-// bridge still holds. Only the rest goes token by token.
+// bridge still holds. Only the rest goes token by token, and so do runs too
+// short to be worth a parse: each parse costs the compiler a fixed amount
+// (a new source file, a call across its bridge, a stream to join).
 
 #include <cstring>
 #include <string>
@@ -127,14 +129,17 @@ class PrefixCount {
   std::vector<size_t> sums_;
 };
 
+// Runs of fewer tokens go as records.
+constexpr size_t kMinTextRun = 8;
+
 }  // namespace
 
 std::string encode_output(const TokenStream& s, const InputRecords& input) {
   const size_t n = s.size();
   std::vector<uint8_t> text_safe(n, 0);
   for (size_t i = n; i-- > 0;) text_safe[i] = parses_back(s, i, text_safe);
-  // copy[i]: token i is an unchanged input token and, but for the first
-  // token of a copy, the input token right after the one before it.
+  // same[i]: token i is an unchanged input token; continues[i]: and so is
+  // token i - 1, the input token right before it.
   std::vector<uint8_t> same(n, 0), continues(n, 0);
   for (size_t i = 0; i < n; ++i) {
     same[i] = is_input_record(s.tokens[i], input);
@@ -146,51 +151,44 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
 
   std::string out(1, '\0');
   out.reserve(n * 6);
-  std::string run;
-  bool glue = false;
-  auto flush_run = [&] {
-    if (run.empty()) return;
-    out += static_cast<char>(kText);
-    put_text(out, run);
-    run.clear();
-    glue = false;
+  // The run of text-safe tokens (whole groups included) not yet written:
+  // tokens [run_begin, i).
+  size_t run_begin = 0;
+  std::string text;
+  auto flush_run = [&](size_t run_end) {
+    if (run_end - run_begin >= kMinTextRun) {
+      bool glue = false;
+      text.clear();
+      append_source(text, glue, &s.tokens[run_begin], &s.tokens[run_begin] + (run_end - run_begin));
+      out += static_cast<char>(kText);
+      put_text(out, text);
+    } else {
+      for (size_t k = run_begin; k < run_end; ++k) put_full_record(out, s.tokens[k]);
+    }
   };
-  for (size_t i = 0; i < n;) {
+  size_t i = 0;
+  while (i < n) {
     const Token& t = s.tokens[i];
-    if (t.kind == TokenKind::Open) {
-      const size_t close = t.partner;
-      const bool linked = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
-      if (linked && all_text_safe.all(i, close + 1)) {
-        append_source(run, glue, &s.tokens[i], &s.tokens[close] + 1);
-        i = close + 1;
-        continue;
-      }
-      flush_run();
-      if (linked && same[i] && all_continue.all(i + 1, close + 1)) {
-        out += static_cast<char>(kInputTree);
-        put_u32(out, t.span.index());
-        i = close + 1;
-        continue;
-      }
-      put_full_record(out, t);
-      ++i;
+    // A group goes whole (to text or as one reference) or record by record.
+    const size_t close = t.kind == TokenKind::Open ? t.partner : 0;
+    const bool group = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
+    const bool to_text = group ? all_text_safe.all(i, close + 1) : !is_group_delimiter(t) && text_safe[i];
+    const size_t next = group && (to_text || (same[i] && all_continue.all(i + 1, close + 1))) ? close + 1 : i + 1;
+    if (to_text) {
+      i = next;
       continue;
     }
-    if (!is_group_delimiter(t) && text_safe[i]) {
-      append_source(run, glue, &t, &t + 1);
-      ++i;
-      continue;
-    }
-    flush_run();
-    if (!is_group_delimiter(t) && same[i]) {
+    flush_run(i);
+    if (same[i] && t.kind != TokenKind::Close && (t.kind != TokenKind::Open || next != i + 1)) {
       out += static_cast<char>(kInputTree);
       put_u32(out, t.span.index());
     } else {
       put_full_record(out, t);
     }
-    ++i;
+    i = next;
+    run_begin = i;
   }
-  flush_run();
+  flush_run(n);
   return out;
 }
 

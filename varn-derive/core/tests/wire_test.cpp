@@ -219,37 +219,42 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
   InputRecords records{bytes(wire), {}};
   ASSERT_TRUE(decode_input(bytes(wire), wire.size(), &records.offsets).has_value());
 
-  auto with_token = [&](TokenStream s, size_t i, auto change) {
-    change(s.tokens[i]);
-    return s;
-  };
   struct Case {
     const char* name;
     TokenStream output;
     const char* kinds;
   };
+  // Runs of eight tokens and more go as text.
+  auto set = [&](TokenStream s, size_t i, auto change) {
+    change(s.tokens[i]);
+    return s;
+  };
+  auto joint = [](Token& t) { t.spacing = Spacing::Joint; };
   const Case cases[] = {
-      {"call-site tokens, groups included, are one text", output_of(input, {"impl ::core::Copy for X { fn f() -> u8 { 1 } }"}), "T"},
-      {"input tokens go back as references", output_of(input, {"impl<'varn,", {6, 8}, "> X for", {1, 1}, "{}"}), "TRRRTRT"},
-      {"an unchanged input group is one reference", output_of(input, {"type A =", {13, 17}, ";"}), "TRT"},
-      {"a group with a changed token inside is rebuilt", output_of(input, {{13, 15}, "U", {17, 17}}), "FRRTF"},
-      {"a joint punct before a reference is a record", with_token(output_of(input, {"a :", {1, 1}}), 1, [](Token& t) { t.spacing = Spacing::Joint; }),
+      {"call-site tokens, groups included, are one text",
+       output_of(input, {"impl ::core::Copy for X { fn f() -> u8 { 1 } }"}), "T"},
+      {"input tokens go back as references",
+       output_of(input, {"impl<'varn, a b c d e", {6, 8}, "> X for", {1, 1}, "{ fn f() {} }"}), "TRRRFFFRT"},
+      {"a short run goes as records", output_of(input, {"X for", {1, 1}}), "FFR"},
+      {"an unchanged input group is one reference", output_of(input, {"type A =", {13, 17}, ";"}), "FFFRF"},
+      {"a group with a changed token inside is rebuilt", output_of(input, {{13, 15}, "U", {17, 17}}), "FRRFF"},
+      {"a joint punct ending a run is a record", set(output_of(input, {"a b c d e f g h :", {1, 1}}), 8, joint),
        "TFR"},
-      {"a lifetime before a reference stays text", output_of(input, {"'varn", {5, 5}}), "TR"},
-      {"an invisible call-site group is records around text", 
+      {"a lifetime before a reference stays text", output_of(input, {"a b c d e f 'varn", {5, 5}}), "TR"},
+      {"an invisible call-site group is records around text",
        [&] {
-         TokenStream s = output_of(input, {"(a b)"});
+         TokenStream s = output_of(input, {"(a b c d e f g h)"});
          s.tokens.front().delimiter = s.tokens.back().delimiter = Delimiter::None;
          return s;
        }(),
        "FTF"},
-      {"joint slashes would start a comment", output_of(input, {"/ /"}), "T"},
+      {"slashes apart", output_of(input, {"/ / a b c d e f g"}), "T"},
+      {"joint slashes would start a comment", set(output_of(input, {"/ / a b c d e f g"}), 0, joint), "FT"},
       {"an input token with new spacing is a full record",
-       with_token(output_of(input, {"a", {7, 7}, "b"}), 1, [](Token& t) { t.spacing = Spacing::Joint; }), "TFT"},
-      {"a joint slash before a slash", with_token(output_of(input, {"/ / x"}), 0, [](Token& t) { t.spacing = Spacing::Joint; }), "FT"},
-      {"a negative literal", with_token(output_of(input, {"a 1"}), 1, [](Token& t) { t.text = "-1"; }), "TF"},
-      {"$crate", with_token(output_of(input, {"a b"}), 1, [](Token& t) { t.text = "$crate"; }), "TF"},
-      {"a raw identifier", with_token(output_of(input, {"a b"}), 1, [](Token& t) { t.raw = true; }), "TF"},
+       set(output_of(input, {"a b c d e f g h", {7, 7}, "a b c d e f g h"}), 8, joint), "TFT"},
+      {"a negative literal", set(output_of(input, {"a b c d e f g h 1"}), 8, [](Token& t) { t.text = "-1"; }), "TF"},
+      {"$crate", set(output_of(input, {"a b c d e f g h x"}), 8, [](Token& t) { t.text = "$crate"; }), "TF"},
+      {"a raw identifier", set(output_of(input, {"a b c d e f g h x"}), 8, [](Token& t) { t.raw = true; }), "TF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
