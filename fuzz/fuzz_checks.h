@@ -287,7 +287,12 @@ inline std::string check_parser(std::string_view bytes) {
   std::optional<TokenStream> decoded = decode_input(data, bytes.size());
   if (!decoded) return "";
   if (std::string problem = check_groups(*decoded); !problem.empty()) return "decoded: " + problem;
-  if (encode_input(*decoded) != bytes) return "decoded: the stream does not encode back to its bytes";
+  // The bytes are the stream's encoding, but for a raw identifier sent as
+  // `r#name` under the plain tag, which encodes under the raw one.
+  const std::string again = encode_input(*decoded);
+  std::optional<TokenStream> redecoded = decode_input(reinterpret_cast<const uint8_t*>(again.data()), again.size());
+  if (!redecoded || !same_tokens(*redecoded, *decoded, true) || again.size() > bytes.size())
+    return "decoded: the stream does not encode back to its bytes";
   if (std::string problem = check_parses(*decoded, decoded->size()); !problem.empty()) return "decoded: " + problem;
   return "";
 }

@@ -174,6 +174,11 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
         t.kind = TokenKind::Ident;
         t.raw = tag == kRawIdent;
         if (!in.text(t.text)) return std::nullopt;
+        // The bridge sends identifiers as the compiler prints them.
+        if (!t.raw && t.text.size() > 2 && t.text[0] == 'r' && t.text[1] == '#') {
+          t.raw = true;
+          t.text.erase(0, 2);
+        }
         break;
       case kPunctAlone:
       case kPunctJoint: {

@@ -2,7 +2,8 @@
 // the core. All integers are little-endian.
 //
 // A stream is a sequence of records, each starting with a tag byte:
-//   0 identifier       u32 length, UTF-8 name (without `r#`)
+//   0 identifier       u32 length, UTF-8 name (from the bridge, `r#` first
+//                      when raw: the compiler prints it so)
 //   1 raw identifier   u32 length, UTF-8 name (without `r#`)
 //   2 punct, alone     u8 character
 //   3 punct, joint     u8 character

@@ -14,6 +14,8 @@
 //! debug build, so the loops index bytes directly instead of going through
 //! helpers and iterator adaptors that would each stay a call.
 
+use std::io::Write;
+
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 const IDENT: u8 = 0;
@@ -68,15 +70,9 @@ impl Input {
                     });
                     stack.push((group.stream().into_iter(), Some(group.span_close())));
                 }
-                TokenTree::Ident(ident) => {
-                    let name = ident.to_string();
-                    let text = name.as_bytes();
-                    if text.len() > 2 && text[0] == b'r' && text[1] == b'#' {
-                        input.text(RAW_IDENT, &text[2..]);
-                    } else {
-                        input.text(IDENT, text);
-                    }
-                }
+                // A raw identifier prints as `r#name`, which the core
+                // reads as raw.
+                TokenTree::Ident(ident) => push_display(&mut input.bytes, IDENT, ident),
                 TokenTree::Punct(punct) => {
                     input.bytes.push(match punct.spacing() {
                         Spacing::Alone => PUNCT_ALONE,
@@ -85,20 +81,12 @@ impl Input {
                     // Punctuation characters are ASCII by construction.
                     input.bytes.push(punct.as_char() as u8);
                 }
-                TokenTree::Literal(literal) => input.text(LITERAL, literal.to_string().as_bytes()),
+                TokenTree::Literal(literal) => push_display(&mut input.bytes, LITERAL, literal),
             }
             input.spans.push(span);
             input.trees.push(Some(tree));
         }
         input
-    }
-
-    /// Writes a record's tag and text payload.
-    fn text(&mut self, tag: u8, text: &[u8]) {
-        let len = u32::try_from(text.len()).expect("token longer than 4 GiB");
-        self.bytes.push(tag);
-        self.bytes.extend_from_slice(&len.to_le_bytes());
-        self.bytes.extend_from_slice(text);
     }
 
     /// The core's answer as tokens, or the message of the panic it asks for.
@@ -186,6 +174,21 @@ impl Input {
             _ => None,
         }
     }
+}
+
+/// Writes a record's tag, length and text: the token as the compiler
+/// prints it, straight into the buffer.
+fn push_display(bytes: &mut Vec<u8>, tag: u8, token: &dyn std::fmt::Display) {
+    let at = bytes.len();
+    bytes.extend_from_slice(&[tag, 0, 0, 0, 0]);
+    // Writing to a Vec cannot fail.
+    let _ = write!(bytes, "{token}");
+    let len = bytes.len() - at - 5;
+    assert!(len <= u32::MAX as usize, "token longer than 4 GiB");
+    bytes[at + 1] = len as u8;
+    bytes[at + 2] = (len >> 8) as u8;
+    bytes[at + 3] = (len >> 16) as u8;
+    bytes[at + 4] = (len >> 24) as u8;
 }
 
 /// One group's contents as they arrive: streams parsed from text runs and

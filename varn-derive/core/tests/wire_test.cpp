@@ -127,6 +127,16 @@ TEST(Wire, MalformedInputIsRefused) {
   EXPECT_TRUE(decode_input(nullptr, 0).has_value());
 }
 
+TEST(Wire, AnIdentifierSentAsTheCompilerPrintsItMayBeRaw) {
+  const std::string wire = std::string("\x00", 1) + u32le(7) + "r#match" + std::string("\x00", 1) + u32le(2) + "r#";
+  std::optional<TokenStream> s = decode_input(bytes(wire), wire.size());
+  ASSERT_TRUE(s.has_value());
+  ASSERT_EQ(s->size(), 2u);
+  EXPECT_TRUE((*s)[0].raw);
+  EXPECT_EQ((*s)[0].text, "match");
+  EXPECT_FALSE((*s)[1].raw);  // too short to be a raw identifier
+}
+
 TEST(Wire, RandomBytesNeverCrash) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 20000; ++round) {
