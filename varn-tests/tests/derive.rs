@@ -66,6 +66,20 @@ enum ManualEnum<'a> {
     Tokens(Vec<Shape<'a, u8>>),
 }
 
+// Raw identifiers reach the derive as the compiler prints them (`r#type`).
+#[derive(Varnable, Debug, PartialEq, Clone)]
+#[varn(prove_covariance_manually)]
+struct r#Raw<'a, r#T> {
+    r#type: &'a r#T,
+    r#match: Vec<&'a str>,
+}
+
+#[derive(Varnable, Debug, PartialEq, Clone)]
+enum RawVariants<'a> {
+    r#Some(&'a str),
+    r#None { r#ref: u8 },
+}
+
 /// Checks every conversion on `value`, which borrows from the caller's data:
 /// `make` to the 'static form, `transform` and `transform_owned` back, and
 /// `transform_mut` with `change` (compared with the same change applied to
@@ -138,6 +152,13 @@ fn conversions_keep_values() {
                 tokens.push(Shape::Empty);
             }
         });
+    }
+    let number = 7u8;
+    check_conversions!(r#Raw<'static, u8>, r#Raw { r#type: &number, r#match: vec![alpha] }, |r: &mut r#Raw<u8>| {
+        r.r#match.push("more")
+    });
+    for value in [RawVariants::r#Some(alpha), RawVariants::r#None { r#ref: 1 }] {
+        check_conversions!(RawVariants<'static>, value, |_: &mut RawVariants| {});
     }
 }
 
