@@ -33,11 +33,13 @@ Suite `opt`: expanded, derive and floor, and derive-opt and floor-opt, the
 same with the proc macro crate optimised (a profile override in the
 generated crate), for what the bridge's Rust costs at opt-level 0.
 
-Suite `spans` (what the compiler does with the derive's output):
+Suite `spans` (what keeping the output's spans costs):
   expanded          as above
   derive            as above
   expand            the real derive through bench/bridge's copy of the bridge
-  expand-call-site  the same tokens, every span the plain call site
+  expand-call-site  the same tokens, every span the plain call site, so
+                    that nearly all of them cross as text
+  floor             as above
 
 Needs hyperfine and, for `rustc`, the CMake build in build-bench
 (cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARN_BENCH=ON
@@ -476,7 +478,7 @@ def main():
     elif args.suite == "opt":
         suite_rustc(types, env, args.runs, ("expanded", "derive", "derive-opt", "floor", "floor-opt"))
     elif args.suite == "spans":
-        suite_rustc(types, env, args.runs, ("expanded", "derive", "expand", "expand-call-site"))
+        suite_rustc(types, env, args.runs, ("expanded", "derive", "expand", "expand-call-site", "floor"))
     else:
         suite_bridge(types, env, args.runs)
 

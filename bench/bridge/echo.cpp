@@ -30,8 +30,8 @@ extern "C" VarnBuffer varn_bench_echo(const uint8_t* input, size_t len) {
 }
 
 // The real expansion with every span replaced by the plain call site: the
-// same tokens as varn_derive_expand gives, for telling what the compiler
-// spends on the output's spans.
+// same tokens as varn_derive_expand gives, nearly all of them crossing as
+// text, for telling what keeping the output's spans costs.
 extern "C" VarnBuffer varn_bench_expand_call_site(const uint8_t* input, size_t len) {
   VarnBuffer out{nullptr, 0};
   try {
@@ -46,7 +46,7 @@ extern "C" VarnBuffer varn_bench_expand_call_site(const uint8_t* input, size_t l
       } else {
         varn::TokenStream& stream = std::get<varn::TokenStream>(result);
         for (varn::Token& t : stream.tokens) t.span = varn::Span::call_site();
-        bytes = varn::encode_output_tokens(stream);
+        bytes = varn::encode_output(stream, varn::InputRecords{});
       }
     }
     auto* data = static_cast<uint8_t*>(std::malloc(bytes.size()));
