@@ -105,10 +105,9 @@ char* write_payload(char* at, const Token& t) {
 namespace wire {
 
 void put_u32(std::string& out, uint32_t v) {
-  out += static_cast<char>(v & 0xff);
-  out += static_cast<char>((v >> 8) & 0xff);
-  out += static_cast<char>((v >> 16) & 0xff);
-  out += static_cast<char>((v >> 24) & 0xff);
+  const char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                         static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
+  out.append(bytes, 4);
 }
 
 void put_text(std::string& out, std::string_view text) {
