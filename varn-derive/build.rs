@@ -6,10 +6,10 @@
 //! pulls `jobserver` and `libc` onto the critical path of every clean build of
 //! every user, which costs more than the threads save.
 
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
 use std::sync::Mutex;
 
-/// The units that take longest to compile, about twice the median one each
+/// The units that take longest to compile, 1.5 to 2 times the median one
 /// (counted in instructions of the compiler at `-O2`). They are started
 /// first, so that none of them begins last and holds up the archive alone;
 /// in name order, the slowest two came last. Only the order depends on this
@@ -18,11 +18,29 @@ use std::sync::Mutex;
 const SLOWEST_UNITS: &[&str] = &[
     "parser_core.cpp",
     "walk.cpp",
-    "lexer.cpp",
     "analysis.cpp",
     "emit_manual.cpp",
     "parse_block.cpp",
+    "parse_expr.cpp",
 ];
+
+/// The optimisation level of a unit. The generator runs on every derive in
+/// every build of every user, so it is optimised even when the user's profile
+/// is not. The lexer (`lexer*.cpp`) is the exception: the derive gets its
+/// input as tokens from the compiler and lexes only its own output templates,
+/// once per process, so optimising it buys nothing at run time, while `-O2`
+/// makes it the costliest code of the core to compile.
+fn opt_level(unit: &Path) -> u32 {
+    let name = unit
+        .file_name()
+        .and_then(|name| name.to_str())
+        .unwrap_or_default();
+    if name.starts_with("lexer") {
+        1
+    } else {
+        2
+    }
+}
 
 fn main() {
     let core = PathBuf::from("core");
@@ -47,10 +65,8 @@ fn main() {
     build
         .cpp(true)
         .std("c++17")
-        // The generator runs on every derive in every build of every user,
-        // so it is optimised even when the user's profile is not; its debug
-        // information would only slow the build.
-        .opt_level(2)
+        // Debug information would only slow the build; the optimisation
+        // level is set per unit below.
         .debug(false)
         .include(&core);
     // Finding the compiler runs it to tell GCC from Clang. Clones share the
@@ -76,7 +92,11 @@ fn main() {
                 else {
                     return;
                 };
-                let compiled = build.clone().file(source).compile_intermediates();
+                let compiled = build
+                    .clone()
+                    .opt_level(opt_level(source))
+                    .file(source)
+                    .compile_intermediates();
                 objects
                     .lock()
                     .expect("no thread panics holding the objects")

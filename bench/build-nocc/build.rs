@@ -11,10 +11,10 @@ use std::sync::Mutex;
 const SLOWEST_UNITS: &[&str] = &[
     "parser_core.cpp",
     "walk.cpp",
-    "lexer.cpp",
     "analysis.cpp",
     "emit_manual.cpp",
     "parse_block.cpp",
+    "parse_expr.cpp",
 ];
 
 fn main() {
@@ -48,15 +48,13 @@ fn main() {
                 let Some(source) = queue.lock().unwrap().next() else {
                     return;
                 };
-                let object = out.join(source.file_name().unwrap()).with_extension("o");
+                let name = source.file_name().unwrap();
+                let object = out.join(name).with_extension("o");
+                // varn-derive/build.rs optimises the lexer less.
+                let lexer = name.to_str().is_some_and(|name| name.starts_with("lexer"));
                 let status = Command::new(&cxx)
-                    .args([
-                        "-O2",
-                        "-ffunction-sections",
-                        "-fdata-sections",
-                        "-fPIC",
-                        "-m64",
-                    ])
+                    .arg(if lexer { "-O1" } else { "-O2" })
+                    .args(["-ffunction-sections", "-fdata-sections", "-fPIC", "-m64"])
                     .args(["-std=c++17", "-Wall", "-Wextra"])
                     .arg("-I")
                     .arg(&core)
