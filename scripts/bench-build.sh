@@ -41,13 +41,18 @@ add "trivial debug" trivial-debug --manifest-path "$trivial"
 add "trivial release" trivial-release --release --manifest-path "$trivial"
 
 # Rounds of one run of every build side by side: the load of a shared
-# machine drifts over minutes and should drift under every build alike.
+# machine drifts over minutes and should drift under every build alike. The
+# load average at the start of each round goes into the summary, as a busy
+# machine favours the builds that do the least work over those that spread it.
+: >"$out/load"
 for round in $(seq 1 "$runs"); do
+  cut -d' ' -f1 /proc/loadavg >>"$out/load"
   hyperfine --runs 1 --style basic --export-json "$out/round-$round.json" "${args[@]}" >&2
 done
 
 python3 - "$out" "$runs" "$(nproc)" <<'EOF'
 import json, statistics, sys
+loads = [float(line) for line in open(f"{sys.argv[1]}/load")]
 results = {}
 for k in range(1, int(sys.argv[2]) + 1):
     for r in json.load(open(f"{sys.argv[1]}/round-{k}.json"))["results"]:
@@ -65,4 +70,5 @@ for name, r in results.items():
     print(f"| {crate} | {profile} | {med[name]:.2f} | {r['mean']:.2f} ± {r['stddev']:.2f} | {ratio:.2f}x |")
 ratio = med["varn-derive debug"] / med["syn baseline debug"]
 print(f"\nvarn-derive debug / syn baseline debug = {ratio:.2f} (target <= 0.5)")
+print(f"1-minute load average at the start of the rounds: {min(loads):.1f} to {max(loads):.1f}")
 EOF
