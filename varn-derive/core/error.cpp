@@ -1,5 +1,6 @@
 #include "error.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -60,9 +61,17 @@ std::string rust_string_literal(const std::string& raw) {
   return out;
 }
 
+uint64_t current_thread_tag() {
+  // Counted rather than taken from std::thread::id or an address, which a
+  // later thread may reuse.
+  static std::atomic<uint64_t> next{0};
+  thread_local const uint64_t tag = next.fetch_add(1, std::memory_order_relaxed);
+  return tag;
+}
+
 TokenStream render_compile_errors(const Error& error) {
   TokenStream out;
-  const std::thread::id here = std::this_thread::get_id();
+  const uint64_t here = current_thread_tag();
   for (const ErrorMessage& m : error.messages) {
     bool same_thread = m.thread == here;
     Span start = same_thread ? m.start : Span::call_site();

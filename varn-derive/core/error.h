@@ -1,13 +1,17 @@
 // Error values: what the user did wrong, with where it starts and ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "token.h"
 
 namespace varn {
+
+// A number no other thread of the process has (kept out of <thread>, which
+// every unit that reports errors would otherwise compile).
+uint64_t current_thread_tag();
 
 struct ErrorMessage {
   std::string text;
@@ -15,7 +19,7 @@ struct ErrorMessage {
   Span end;
   // Spans are only meaningful on the thread that made them; rendering on
   // another thread falls back to the call site.
-  std::thread::id thread = std::this_thread::get_id();
+  uint64_t thread = current_thread_tag();
 };
 
 struct Error {
