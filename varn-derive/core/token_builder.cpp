@@ -34,17 +34,30 @@ TokenBuilder& TokenBuilder::close() {
   return push(make_close(out_.tokens[open_.back()].delimiter));
 }
 
-TokenBuilder& TokenBuilder::push(Token t) {
-  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+void TokenBuilder::link_last(uint32_t at) {
+  Token& t = out_.tokens[at];
   if (t.kind == TokenKind::Open) {
     open_.push_back(at);
-  } else if (t.kind == TokenKind::Close) {
-    if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
-    t.partner = open_.back();
-    out_.tokens[open_.back()].partner = at;
-    open_.pop_back();
+    return;
   }
+  if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
+  t.partner = open_.back();
+  out_.tokens[open_.back()].partner = at;
+  open_.pop_back();
+}
+
+TokenBuilder& TokenBuilder::push(const Token& t) {
+  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+  out_.tokens.push_back(t);
+  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::push(Token&& t) {
+  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+  bool group = t.kind == TokenKind::Open || t.kind == TokenKind::Close;
   out_.tokens.push_back(std::move(t));
+  if (group) link_last(at);
   return *this;
 }
 
@@ -55,7 +68,12 @@ TokenBuilder& TokenBuilder::append(const TokenStream& s) {
   std::vector<Token>& tokens = out_.tokens;
   const size_t needed = tokens.size() + s.size();
   if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
-  for (const Token& t : s.tokens) push(t);
+  // The stream's groups are closed within it, so its partners only shift.
+  const uint32_t offset = static_cast<uint32_t>(tokens.size());
+  for (const Token& t : s.tokens) {
+    tokens.push_back(t);
+    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) tokens.back().partner += offset;
+  }
   return *this;
 }
 

@@ -24,7 +24,10 @@ class TokenBuilder {
   TokenBuilder& open(Delimiter d, Span span = Span::call_site());
   TokenBuilder& close();
   // Appends tokens as they are (spans kept); group partners are relinked.
-  TokenBuilder& push(Token t);
+  TokenBuilder& push(const Token& t);
+  TokenBuilder& push(Token&& t);
+  // A whole stream whose groups are balanced and linked, as every stream
+  // the builder, the lexer, the bridge decoder and render_node make.
   TokenBuilder& append(const TokenStream& s);
   TokenBuilder& append(const Tree& tree, NodeId n);
   // Room for `extra` more tokens, so that a stream of known size is built
@@ -36,6 +39,10 @@ class TokenBuilder {
   TokenStream take();
 
  private:
+  // Links a group token just appended at `at` with the open group it
+  // closes, or records it as open.
+  void link_last(uint32_t at);
+
   TokenStream out_;
   std::vector<uint32_t> open_;
 };
