@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "syntax_tree.h"
 #include "output_template.h"
 #include "token.h"
 
@@ -22,11 +23,16 @@ TokenStream emit_manual(const Analysis& a, const Tree& input);
 
 // Pieces the shapes share.
 namespace emit_parts {
-// Writes one hole from the analysis and the input tree.
+// The number of tokens under a node.
+inline size_t token_count(const Tree& tree, NodeId n) { return tree.last_token(n) - tree.first_token(n) + 1; }
+
+// Writes one hole from the analysis and the input tree; `size` is how many
+// tokens it writes, about.
 struct PartWriter {
   void (*write)(const Analysis&, const Tree&, TokenBuilder&);
   const Analysis* a;
   const Tree* input;
+  size_t size;
   void operator()(TokenBuilder& out) const { write(*a, *input, out); }
 };
 

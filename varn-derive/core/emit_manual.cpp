@@ -34,7 +34,7 @@ class FieldChecks {
     for (const VariantView& variant : a_.structure.variants) {
       size += 2 * (8 + variant.bindings.size() * 4);
       for (const Binding& b : variant.bindings)
-        size += 3 * (input_.last_token(b.type) - input_.first_token(b.type) + 1) + 40;
+        size += 3 * emit_parts::token_count(input_, b.type) + 40;
     }
     return size;
   }

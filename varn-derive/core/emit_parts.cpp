@@ -50,25 +50,31 @@ const OutputTemplate& transform_mut_by_cast() {
   return kTransformMutByCast;
 }
 
+size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
+  size_t n = 0;
+  for (NodeId node : nodes) n += token_count(tree, node) + 1;
+  return n;
+}
+
 }  // namespace
 
 SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
-    : impl_lt_{write_impl_lt, &a, &input},
-      mut_lt_{write_mut_lt, &a, &input},
-      type_name_{write_type_name, &a, &input},
-      type_params_{write_type_params, &a, &input},
-      type_param_names_{write_type_param_names, &a, &input},
-      static_bounds_{write_static_bounds, &a, &input},
-      where_predicates_{write_where_predicates, &a, &input} {}
+    : impl_lt_{write_impl_lt, &a, &input, 2},
+      mut_lt_{write_mut_lt, &a, &input, 2},
+      type_name_{write_type_name, &a, &input, 1},
+      type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
+      type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
+      static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
+      where_predicates_{write_where_predicates, &a, &input, total_token_count(input, a.where_predicates)} {}
 
 std::vector<OutputTemplate::Binding> SharedHoles::bindings() const {
-  return {{"impl_lt", HoleValue::writer(impl_lt_)},
-          {"mut_lt", HoleValue::writer(mut_lt_)},
-          {"type_name", HoleValue::writer(type_name_)},
-          {"type_params", HoleValue::writer(type_params_)},
-          {"type_param_names", HoleValue::writer(type_param_names_)},
-          {"static_bounds", HoleValue::writer(static_bounds_)},
-          {"where_predicates", HoleValue::writer(where_predicates_)},
+  return {{"impl_lt", HoleValue::writer(impl_lt_, impl_lt_.size)},
+          {"mut_lt", HoleValue::writer(mut_lt_, mut_lt_.size)},
+          {"type_name", HoleValue::writer(type_name_, type_name_.size)},
+          {"type_params", HoleValue::writer(type_params_, type_params_.size)},
+          {"type_param_names", HoleValue::writer(type_param_names_, type_param_names_.size)},
+          {"static_bounds", HoleValue::writer(static_bounds_, static_bounds_.size)},
+          {"where_predicates", HoleValue::writer(where_predicates_, where_predicates_.size)},
           {"transform_mut", &transform_mut_by_cast()}};
 }
 

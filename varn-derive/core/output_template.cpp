@@ -59,20 +59,21 @@ OutputTemplate::OutputTemplate(std::string_view source) {
 
 void OutputTemplate::render(TokenBuilder& out, const std::vector<Binding>& bindings,
                             size_t writers_size) const {
-  out.reserve(size_hint(bindings) + writers_size);
+  out.reserve(size_hint(bindings, false) + writers_size);
   render_pieces(out, bindings, false);
 }
 
-size_t OutputTemplate::size_hint(const std::vector<Binding>& bindings) const {
-  // Every hole's value counted once per use; what a writer makes is not
-  // known in advance, and the builder grows for it.
+size_t OutputTemplate::size_hint(const std::vector<Binding>& bindings, bool nested) const {
+  // Every hole's value counted once per use.
   size_t size = 0;
   for (const Piece& p : pieces_) {
     size += p.end - p.begin;
     if (p.hole.empty()) continue;
     const HoleValue& v = value_of(bindings, p.hole);
     if (v.tokens() != nullptr) size += v.tokens()->size();
-    if (v.nested() != nullptr && v.nested() != this) size += v.nested()->tokens_.size();
+    // As in rendering, one level of nesting only.
+    if (v.nested() != nullptr && !nested) size += v.nested()->size_hint(bindings, true);
+    size += v.writer_size();
   }
   return size;
 }

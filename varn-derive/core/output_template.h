@@ -26,10 +26,12 @@ class HoleValue {
  public:
   HoleValue(const TokenStream* tokens) : tokens_(tokens) {}  // NOLINT: implicit on purpose
   HoleValue(const OutputTemplate* nested) : nested_(nested) {}  // NOLINT
-  // `write` must outlive the render call.
+  // `write` must outlive the render call; `size` is about how many tokens
+  // it writes, so that the output is sized once.
   template <typename Write>
-  static HoleValue writer(const Write& write) {
+  static HoleValue writer(const Write& write, size_t size = 0) {
     HoleValue v;
+    v.writer_size_ = size;
     v.write_ = [](const void* w, TokenBuilder& out) { (*static_cast<const Write*>(w))(out); };
     v.writer_state_ = &write;
     return v;
@@ -39,6 +41,7 @@ class HoleValue {
   const OutputTemplate* nested() const { return nested_; }
   bool writes() const { return write_ != nullptr; }
   void write(TokenBuilder& out) const { write_(writer_state_, out); }
+  size_t writer_size() const { return writer_size_; }
 
  private:
   HoleValue() = default;
@@ -46,6 +49,7 @@ class HoleValue {
   const OutputTemplate* nested_ = nullptr;
   void (*write_)(const void*, TokenBuilder&) = nullptr;
   const void* writer_state_ = nullptr;
+  size_t writer_size_ = 0;
 };
 
 class OutputTemplate {
@@ -69,7 +73,7 @@ class OutputTemplate {
     std::string hole;
   };
   void render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings, bool nested) const;
-  size_t size_hint(const std::vector<Binding>& bindings) const;
+  size_t size_hint(const std::vector<Binding>& bindings, bool nested) const;
 
   TokenStream tokens_;
   std::vector<Piece> pieces_;

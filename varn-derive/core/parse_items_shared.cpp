@@ -1,8 +1,7 @@
 // Token tests shared by the item, generics, path and type parsers.
 #include "parse_items_shared.h"
 
-#include <algorithm>
-#include <iterator>
+#include <initializer_list>
 #include <string_view>
 
 namespace varn {
@@ -11,21 +10,35 @@ namespace {
 
 // Strict and reserved keywords of the 2018 and 2021 editions, less the path
 // keywords and `dyn` (see the header); `gen`, reserved only from 2024 on, is
-// still a common field name. Sorted for binary search.
-constexpr std::string_view kReserved[] = {
-    "_",      "abstract", "as",     "async",  "await",   "become", "box",   "break",
-    "const",  "continue", "do",     "else",   "enum",    "extern", "false", "final",
-    "fn",     "for",      "if",     "impl",    "in",     "let",   "loop",
-    "macro",  "match",    "mod",    "move",   "mut",     "override", "priv", "pub",
-    "ref",    "return",   "static", "struct", "trait",   "true",   "try",   "type",
-    "typeof", "unsafe",   "unsized", "use",   "virtual", "where",  "while", "yield",
-};
+// still a common field name. Grouped by length: the parser asks this of
+// nearly every identifier, several times, so one length test rejects most.
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (w[0] == word[0] && w == word) return true;
+  return false;
+}
+
+bool is_reserved(std::string_view word) {
+  switch (word.size()) {
+    case 1: return is_one_of(word, {"_"});
+    case 2: return is_one_of(word, {"as", "do", "fn", "if", "in"});
+    case 3: return is_one_of(word, {"box", "for", "let", "mod", "mut", "pub", "ref", "try", "use"});
+    case 4: return is_one_of(word, {"else", "enum", "impl", "loop", "move", "priv", "true", "type"});
+    case 5:
+      return is_one_of(word, {"async", "await", "break", "const", "false", "final", "macro", "match",
+                              "trait", "where", "while", "yield"});
+    case 6: return is_one_of(word, {"become", "extern", "return", "static", "struct", "typeof", "unsafe"});
+    case 7: return is_one_of(word, {"unsized", "virtual"});
+    case 8: return is_one_of(word, {"abstract", "continue", "override"});
+    default: return false;
+  }
+}
 
 }  // namespace
 
 bool is_reserved_word(const Token& t) {
   if (t.kind != TokenKind::Ident || t.raw) return false;
-  return std::binary_search(std::begin(kReserved), std::end(kReserved), std::string_view(t.text));
+  return is_reserved(t.text);
 }
 
 bool is_name(const Token& t) { return t.kind == TokenKind::Ident && !is_reserved_word(t); }

@@ -8,6 +8,13 @@ namespace varn {
 
 Parser::Parser(Tree& tree) : tree_(tree) {
   bound_ = static_cast<TokenIndex>(tree_.tokens.size());
+  // A node per token at most, in practice; sized once instead of growing
+  // through every power of two.
+  const size_t n = tree_.tokens.size();
+  tree_.nodes.reserve(n);
+  tree_.elements.reserve(2 * n);
+  heights_.reserve(n);
+  pending_.reserve(n);
   end_token_.kind = TokenKind::Punct;  // empty text: matches no test
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
