@@ -55,41 +55,49 @@ OutputTemplate::OutputTemplate(std::string_view source) {
     ++i;
   }
   pieces_.push_back(Piece{begin, static_cast<uint32_t>(ts.size()), std::string()});
+  if (pieces_.size() > kMaxHoles) panic("internal error: output template with too many holes");
 }
 
 void OutputTemplate::render(TokenBuilder& out, const std::vector<Binding>& bindings,
                             size_t writers_size) const {
-  out.reserve(size_hint(bindings, false) + writers_size);
-  render_pieces(out, bindings, false);
+  const HoleValue* values[kMaxHoles];
+  out.reserve(resolve(bindings, values) + writers_size);
+  render_pieces(out, bindings, values, false);
 }
 
-size_t OutputTemplate::size_hint(const std::vector<Binding>& bindings, bool nested) const {
-  // Every hole's value counted once per use.
+size_t OutputTemplate::resolve(const std::vector<Binding>& bindings, const HoleValue** values) const {
+  // The size: every hole's value counted once per use, a nested template
+  // by its own text.
   size_t size = 0;
-  for (const Piece& p : pieces_) {
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& p = pieces_[i];
     size += p.end - p.begin;
     if (p.hole.empty()) continue;
     const HoleValue& v = value_of(bindings, p.hole);
+    values[i] = &v;
     if (v.tokens() != nullptr) size += v.tokens()->size();
-    // As in rendering, one level of nesting only.
-    if (v.nested() != nullptr && !nested) size += v.nested()->size_hint(bindings, true);
+    if (v.nested() != nullptr) size += v.nested()->tokens_.size();
     size += v.writer_size();
   }
   return size;
 }
 
-void OutputTemplate::render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings, bool nested) const {
+void OutputTemplate::render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings,
+                                   const HoleValue* const* values, bool nested) const {
   const Token* ts = tokens_.tokens.data();
-  for (const Piece& p : pieces_) {
-    for (uint32_t i = p.begin; i < p.end; ++i) out.push(ts[i]);
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& p = pieces_[i];
+    out.push_all(ts + p.begin, ts + p.end);
     if (p.hole.empty()) continue;
-    const HoleValue& v = value_of(bindings, p.hole);
+    const HoleValue& v = *values[i];
     if (v.tokens() != nullptr) {
       out.append(*v.tokens());
     } else if (v.nested() != nullptr) {
       // One level only, so that no binding can make rendering recurse.
       if (nested) panic("internal error: output template nested twice: $" + p.hole);
-      v.nested()->render_pieces(out, bindings, true);
+      const HoleValue* inner[kMaxHoles];
+      v.nested()->resolve(bindings, inner);
+      v.nested()->render_pieces(out, bindings, inner, true);
     } else {
       v.write(out);
     }

@@ -72,8 +72,13 @@ class OutputTemplate {
     uint32_t begin, end;
     std::string hole;
   };
-  void render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings, bool nested) const;
-  size_t size_hint(const std::vector<Binding>& bindings, bool nested) const;
+  // Holes a template may hold (plus one): rendering finds their values
+  // once, in an array of this size.
+  static constexpr size_t kMaxHoles = 32;
+  // The values of the holes by piece, and the size of the output.
+  size_t resolve(const std::vector<Binding>& bindings, const HoleValue** values) const;
+  void render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings, const HoleValue* const* values,
+                     bool nested) const;
 
   TokenStream tokens_;
   std::vector<Piece> pieces_;

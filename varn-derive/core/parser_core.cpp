@@ -24,7 +24,7 @@ TokenIndex Parser::next_tree(TokenIndex i) const {
   return t.kind == TokenKind::Open ? t.partner + 1 : i + 1;
 }
 
-const Token& Parser::peek(size_t ahead) const {
+const Token& Parser::peek_ahead(size_t ahead) const {
   TokenIndex i = pos_;
   for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
   return i < bound_ ? token_at(i) : end_token_;

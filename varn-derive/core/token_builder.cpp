@@ -61,6 +61,18 @@ TokenBuilder& TokenBuilder::push(Token&& t) {
   return *this;
 }
 
+TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
+  // Copied in one go, then linked: the copy is the costly part.
+  std::vector<Token>& tokens = out_.tokens;
+  const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
+  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
+  uint32_t at = static_cast<uint32_t>(tokens.size());
+  tokens.insert(tokens.end(), begin, end);
+  for (const Token* t = begin; t != end; ++t, ++at)
+    if (t->kind == TokenKind::Open || t->kind == TokenKind::Close) link_last(at);
+  return *this;
+}
+
 TokenBuilder& TokenBuilder::append(const TokenStream& s) {
   // Grows geometrically: reserving the exact size here would make the push
   // that follows reallocate, and a long stream built from many appends be

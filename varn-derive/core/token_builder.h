@@ -26,6 +26,8 @@ class TokenBuilder {
   // Appends tokens as they are (spans kept); group partners are relinked.
   TokenBuilder& push(const Token& t);
   TokenBuilder& push(Token&& t);
+  // A run of tokens whose groups may open or close outside it.
+  TokenBuilder& push_all(const Token* begin, const Token* end);
   // A whole stream whose groups are balanced and linked, as every stream
   // the builder, the lexer, the bridge decoder and render_node make.
   TokenBuilder& append(const TokenStream& s);
