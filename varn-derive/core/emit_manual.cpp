@@ -28,13 +28,19 @@ class FieldChecks {
       panic("internal error: the fields of the unchanged structure view must stay the same");
   }
 
-  // Room for everything the fields add, so the output is not moved as it grows.
+  // What the fields add, counted closely: a large definition's output is
+  // then sized once, and not far above its size (which would make the
+  // allocator map fresh pages for it at every call).
   size_t size_hint() const {
-    size_t size = 0;
+    size_t size = 0, field = 0;
     for (const VariantView& variant : a_.structure.variants) {
-      size += 2 * (8 + variant.bindings.size() * 4);
-      for (const Binding& b : variant.bindings)
-        size += 3 * emit_parts::token_count(input_, b.type) + 40;
+      size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
+      for (const Binding& b : variant.bindings) {
+        FieldParamUsage usage = a_.field_usages[field++];
+        size_t type = emit_parts::token_count(input_, b.type);
+        size += type + 15;  // its check
+        if (usage.uses_type_param) size += type + 2 + (usage.uses_lifetime ? type + 10 : 2);
+      }
     }
     return size;
   }

@@ -6,25 +6,46 @@
 
 namespace varn {
 
-TokenBuilder& TokenBuilder::ident(std::string_view name, Span span) {
-  return push(make_ident(name, span));
+// The builder's own tokens are made in place, text included: no token is
+// built aside and moved in.
+Token& TokenBuilder::add(TokenKind kind, Span span) {
+  Token& t = out_.tokens.emplace_back();
+  t.kind = kind;
+  t.span = span;
+  return t;
 }
 
-TokenBuilder& TokenBuilder::ident(const Ident& id) { return push(id.token()); }
+TokenBuilder& TokenBuilder::ident(std::string_view name, Span span) {
+  add(TokenKind::Ident, span).text.assign(name.data(), name.size());
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::ident(const Ident& id) {
+  Token& t = add(TokenKind::Ident, id.span);
+  t.raw = id.raw;
+  t.text = id.text;
+  return *this;
+}
 
 TokenBuilder& TokenBuilder::punct(char c, Span span) {
-  return push(make_punct(c, Spacing::Alone, span));
+  add(TokenKind::Punct, span).text.assign(1, c);
+  return *this;
 }
 
 TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
-  for (size_t i = 0; i < chars.size(); ++i)
-    push(make_punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone, span));
+  for (size_t i = 0; i < chars.size(); ++i) {
+    Token& t = add(TokenKind::Punct, span);
+    t.spacing = i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone;
+    t.text.assign(1, chars[i]);
+  }
   return *this;
 }
 
 TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
-  push(make_punct('\'', Spacing::Joint, lt.span()));
-  return push(lt.ident.token());
+  Token& quote = add(TokenKind::Punct, lt.span());
+  quote.spacing = Spacing::Joint;
+  quote.text.assign(1, '\'');
+  return ident(lt.ident);
 }
 
 TokenBuilder& TokenBuilder::open(Delimiter d, Span span) { return push(make_open(d, span)); }

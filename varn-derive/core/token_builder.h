@@ -41,6 +41,8 @@ class TokenBuilder {
   TokenStream take();
 
  private:
+  // A new token at the end, of this kind and span, the rest default.
+  Token& add(TokenKind kind, Span span);
   // Links a group token just appended at `at` with the open group it
   // closes, or records it as open.
   void link_last(uint32_t at);
