@@ -121,22 +121,26 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
     fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
     return std::nullopt;
   }
+  const size_t count = pending_.size() - m;
+  // One pass moves the children into the tree and measures the height; the
+  // node is made once the height is known to be within bounds.
+  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
   uint32_t height = 1;
-  for (size_t i = m; i < pending_.size(); ++i)
-    if (pending_[i].is_node()) height = std::max(height, heights_[pending_[i].as_node().index] + 1);
+  for (const Element* e = pending_.data() + m, *end = pending_.data() + pending_.size(); e != end; ++e) {
+    if (e->is_node()) height = std::max(height, heights_[e->as_node().index] + 1);
+    tree_.elements.push_back(*e);
+  }
   if (height > kMaxTreeHeight) {
+    tree_.elements.resize(first);
     fail_at(pos_ > 0 ? pos_ - 1 : 0,
             "nesting too deep: this definition nests deeper than the derive supports");
     return std::nullopt;
   }
-  Node node{kind, static_cast<uint32_t>(tree_.elements.size()),
-            static_cast<uint32_t>(pending_.size() - m)};
-  tree_.elements.insert(tree_.elements.end(), pending_.begin() + m, pending_.end());
-  pending_.resize(m);
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
-  tree_.nodes.push_back(node);
+  tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
   heights_.push_back(height);
-  pending_.push_back(Element::node(id));
+  pending_.resize(m + 1);
+  pending_[m] = Element::node(id);
   return id;
 }
 
