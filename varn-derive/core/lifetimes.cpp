@@ -1,6 +1,7 @@
 #include "lifetimes.h"
 
 #include "panic.h"
+#include "small_stack.h"
 #include "walk.h"
 
 namespace varn {
@@ -84,20 +85,19 @@ void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tre
     const Element* end;
     bool replacing;
   };
-  std::vector<Frame> stack;
-  stack.push_back({tree.begin(ty), tree.end(ty),
-                   tree.kind(ty) == NodeKind::Lifetime && is_target(target, tree, ty)});
+  SmallStack<Frame, 16> stack;
+  stack.push({tree.begin(ty), tree.end(ty), tree.kind(ty) == NodeKind::Lifetime && is_target(target, tree, ty)});
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.end) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     Element e = *f.next++;
     if (e.is_node()) {
       NodeId n = e.as_node();
       bool replacing = tree.kind(n) == NodeKind::Lifetime && is_target(target, tree, n);
-      stack.push_back({tree.begin(n), tree.end(n), replacing});
+      stack.push({tree.begin(n), tree.end(n), replacing});
       continue;
     }
     const Token& t = tree.token(e.as_token());

@@ -58,13 +58,13 @@ TokenBuilder& TokenBuilder::close() {
 void TokenBuilder::link_last(uint32_t at) {
   Token& t = out_.tokens[at];
   if (t.kind == TokenKind::Open) {
-    open_.push_back(at);
+    open_.push(at);
     return;
   }
   if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
   t.partner = open_.back();
   out_.tokens[open_.back()].partner = at;
-  open_.pop_back();
+  open_.pop();
 }
 
 TokenBuilder& TokenBuilder::push(const Token& t) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ident.h"
+#include "small_stack.h"
 #include "syntax_tree.h"
 #include "token.h"
 
@@ -48,7 +49,7 @@ class TokenBuilder {
   void link_last(uint32_t at);
 
   TokenStream out_;
-  std::vector<uint32_t> open_;
+  SmallStack<uint32_t, 16> open_;
 };
 
 }  // namespace varn
