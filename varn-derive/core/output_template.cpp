@@ -21,8 +21,9 @@ bool is_hole(const std::vector<Token>& ts, size_t i) {
 }
 
 const HoleValue& value_of(const std::vector<OutputTemplate::Binding>& bindings, const std::string& name) {
-  for (const OutputTemplate::Binding& b : bindings)
-    if (b.first == name) return b.second;
+  // The last binding of a name wins.
+  for (auto b = bindings.rbegin(); b != bindings.rend(); ++b)
+    if (b->first == name) return b->second;
   panic("internal error: output template hole without a value: $" + name);
 }
 

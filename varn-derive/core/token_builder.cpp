@@ -70,7 +70,8 @@ void TokenBuilder::link_last(uint32_t at) {
 TokenBuilder& TokenBuilder::push(const Token& t) {
   uint32_t at = static_cast<uint32_t>(out_.tokens.size());
   out_.tokens.push_back(t);
-  if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) link_last(at);
+  const TokenKind kind = out_.tokens.back().kind;  // `t` may have moved with the vector
+  if (kind == TokenKind::Open || kind == TokenKind::Close) link_last(at);
   return *this;
 }
 
@@ -95,19 +96,8 @@ TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
 }
 
 TokenBuilder& TokenBuilder::append(const TokenStream& s) {
-  // Grows geometrically: reserving the exact size here would make the push
-  // that follows reallocate, and a long stream built from many appends be
-  // copied over and over.
-  std::vector<Token>& tokens = out_.tokens;
-  const size_t needed = tokens.size() + s.size();
-  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
-  // The stream's groups are closed within it, so its partners only shift.
-  const uint32_t offset = static_cast<uint32_t>(tokens.size());
-  for (const Token& t : s.tokens) {
-    tokens.push_back(t);
-    if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) tokens.back().partner += offset;
-  }
-  return *this;
+  // Relinked as pushed, so that a stream assembled by hand may come too.
+  return push_all(s.tokens.data(), s.tokens.data() + s.tokens.size());
 }
 
 TokenBuilder& TokenBuilder::append(const Tree& tree, NodeId n) {

@@ -29,8 +29,6 @@ class TokenBuilder {
   TokenBuilder& push(Token&& t);
   // A run of tokens whose groups may open or close outside it.
   TokenBuilder& push_all(const Token* begin, const Token* end);
-  // A whole stream whose groups are balanced and linked, as every stream
-  // the builder, the lexer, the bridge decoder and render_node make.
   TokenBuilder& append(const TokenStream& s);
   TokenBuilder& append(const Tree& tree, NodeId n);
   // Room for `extra` more tokens, so that a stream of known size is built
