@@ -1,7 +1,6 @@
 // Token tests shared by the item, generics, path and type parsers.
 #include "parse_items_shared.h"
 
-#include <initializer_list>
 #include <string_view>
 
 namespace varn {
@@ -10,27 +9,83 @@ namespace {
 
 // Strict and reserved keywords of the 2018 and 2021 editions, less the path
 // keywords and `dyn` (see the header); `gen`, reserved only from 2024 on, is
-// still a common field name. Grouped by length: the parser asks this of
-// nearly every identifier, several times, so one length test rejects most.
-bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words)
-    if (w[0] == word[0] && w == word) return true;
-  return false;
-}
-
+// still a common field name. By length and first letter: the parser asks
+// this of nearly every identifier, several times, and then compares at most
+// three words of known length.
 bool is_reserved(std::string_view word) {
   switch (word.size()) {
-    case 1: return is_one_of(word, {"_"});
-    case 2: return is_one_of(word, {"as", "do", "fn", "if", "in"});
-    case 3: return is_one_of(word, {"box", "for", "let", "mod", "mut", "pub", "ref", "try", "use"});
-    case 4: return is_one_of(word, {"else", "enum", "impl", "loop", "move", "priv", "true", "type"});
+    case 1:
+      switch (word[0]) {
+        case '_': return word == "_";
+      }
+      return false;
+    case 2:
+      switch (word[0]) {
+        case 'a': return word == "as";
+        case 'd': return word == "do";
+        case 'f': return word == "fn";
+        case 'i': return word == "if" || word == "in";
+      }
+      return false;
+    case 3:
+      switch (word[0]) {
+        case 'b': return word == "box";
+        case 'f': return word == "for";
+        case 'l': return word == "let";
+        case 'm': return word == "mod" || word == "mut";
+        case 'p': return word == "pub";
+        case 'r': return word == "ref";
+        case 't': return word == "try";
+        case 'u': return word == "use";
+      }
+      return false;
+    case 4:
+      switch (word[0]) {
+        case 'e': return word == "else" || word == "enum";
+        case 'i': return word == "impl";
+        case 'l': return word == "loop";
+        case 'm': return word == "move";
+        case 'p': return word == "priv";
+        case 't': return word == "true" || word == "type";
+      }
+      return false;
     case 5:
-      return is_one_of(word, {"async", "await", "break", "const", "false", "final", "macro", "match",
-                              "trait", "where", "while", "yield"});
-    case 6: return is_one_of(word, {"become", "extern", "return", "static", "struct", "typeof", "unsafe"});
-    case 7: return is_one_of(word, {"unsized", "virtual"});
-    case 8: return is_one_of(word, {"abstract", "continue", "override"});
-    default: return false;
+      switch (word[0]) {
+        case 'a': return word == "async" || word == "await";
+        case 'b': return word == "break";
+        case 'c': return word == "const";
+        case 'f': return word == "false" || word == "final";
+        case 'm': return word == "macro" || word == "match";
+        case 't': return word == "trait";
+        case 'w': return word == "where" || word == "while";
+        case 'y': return word == "yield";
+      }
+      return false;
+    case 6:
+      switch (word[0]) {
+        case 'b': return word == "become";
+        case 'e': return word == "extern";
+        case 'r': return word == "return";
+        case 's': return word == "static" || word == "struct";
+        case 't': return word == "typeof";
+        case 'u': return word == "unsafe";
+      }
+      return false;
+    case 7:
+      switch (word[0]) {
+        case 'u': return word == "unsized";
+        case 'v': return word == "virtual";
+      }
+      return false;
+    case 8:
+      switch (word[0]) {
+        case 'a': return word == "abstract";
+        case 'c': return word == "continue";
+        case 'o': return word == "override";
+      }
+      return false;
+    default:
+      return false;
   }
 }
 
