@@ -25,21 +25,15 @@ Analysis analyze(const DeriveInput& input) {
 
   for (NodeId param : params) {
     if (!is_type_or_const(tree, param)) continue;
-    TokenBuilder copy;
-    append_param_without_default(tree, param, copy);
-    a.type_params.push_back(copy.take());
+    a.type_params.push_back(param);
     a.type_param_names.push_back(param_name(tree, param));
   }
 
   std::optional<NodeId> where_clause = input.where_clause();
   if (where_clause) a.where_predicates = type_predicates(tree, *where_clause);
 
-  for (NodeId param : params) {
-    if (tree.kind(param) != NodeKind::TypeParam) continue;
-    TokenBuilder bound;
-    bound.ident(param_name(tree, param)).punct(':').lifetime(static_lt());
-    a.static_bounds.push_back(bound.take());
-  }
+  for (NodeId param : params)
+    if (tree.kind(param) == NodeKind::TypeParam) a.static_bound_params.push_back(param_name(tree, param));
 
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) {

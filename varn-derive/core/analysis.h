@@ -15,15 +15,16 @@ namespace varn {
 
 struct Analysis {
   Ident type_name;
-  // Every type and const parameter, in input order, rendered without its
-  // default (const parameters are kept so that const-generic types work).
-  std::vector<TokenStream> type_params;
+  // Every type and const parameter, in input order, to be rendered without
+  // its default (const parameters are kept so that const-generic types work).
+  std::vector<NodeId> type_params;
   // Their names as written, same order.
   std::vector<Ident> type_param_names;
   // The type predicates of the input's where clause, as written.
   std::vector<NodeId> where_predicates;
-  // `T: 'static` for every type parameter (not for const parameters).
-  std::vector<TokenStream> static_bounds;
+  // The type parameters (not the const ones), as written: each gets
+  // `T: 'static`.
+  std::vector<Ident> static_bound_params;
   // The first lifetime parameter's name, raw prefix removed, or the
   // placeholder when there is none.
   Ident lt_param_name;

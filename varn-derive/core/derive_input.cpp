@@ -42,9 +42,10 @@ Ident DeriveInput::name() const {
 
 std::vector<NodeId> DeriveInput::generic_params() const {
   std::vector<NodeId> out;
-  if (auto g = generics())
-    for (NodeId n : tree_.child_nodes(*g))
-      if (is_param_kind(tree_.kind(n))) out.push_back(n);
+  auto g = generics();
+  if (!g) return out;
+  for (const Element* e = tree_.begin(*g); e != tree_.end(*g); ++e)
+    if (e->is_node() && is_param_kind(tree_.kind(e->as_node()))) out.push_back(e->as_node());
   return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis.h"
+#include "syntax_tree.h"
 #include "output_template.h"
 #include "token.h"
 
@@ -22,26 +23,34 @@ TokenStream emit_manual(const Analysis& a, const Tree& input);
 
 // Pieces the shapes share.
 namespace emit_parts {
-// The elements with one comma between each two.
-TokenStream separated(const std::vector<TokenStream>& items);
-// Every element followed by a comma.
-TokenStream terminated(const std::vector<TokenStream>& items);
-TokenStream names(const std::vector<Ident>& idents);
-TokenStream lifetime(const Lifetime& lt);
-TokenStream ident(const Ident& id);
+// The number of tokens under a node.
+inline size_t token_count(const Tree& tree, NodeId n) { return tree.last_token(n) - tree.first_token(n) + 1; }
+
+// Writes one hole from the analysis and the input tree; `size` is how many
+// tokens it writes, about.
+struct PartWriter {
+  void (*write)(const Analysis&, const Tree&, TokenBuilder&);
+  const Analysis* a;
+  const Tree* input;
+  size_t size;
+  void operator()(TokenBuilder& out) const { write(*a, *input, out); }
+};
 
 // The holes every shape fills: impl_lt, mut_lt, type_name, type_params,
 // type_param_names, static_bounds, where_predicates, and transform_mut: the
 // method that hands the callback the receiver cast to `Self::Output`, which
-// both one-lifetime shapes share.
+// both one-lifetime shapes share. Each is written straight into the output.
 class SharedHoles {
  public:
   SharedHoles(const Analysis& a, const Tree& input);
+  SharedHoles(const SharedHoles&) = delete;
+  SharedHoles& operator=(const SharedHoles&) = delete;
+  // They point into this object, which must outlive the render.
   std::vector<OutputTemplate::Binding> bindings() const;
 
  private:
-  TokenStream impl_lt_, mut_lt_, type_name_, type_params_, type_param_names_, static_bounds_,
-      where_predicates_, transform_mut_;
+  PartWriter impl_lt_, mut_lt_, type_name_, type_params_, type_param_names_, static_bounds_,
+      where_predicates_;
 };
 }  // namespace emit_parts
 

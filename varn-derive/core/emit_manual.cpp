@@ -1,5 +1,3 @@
-#include <deque>
-
 #include "emit.h"
 #include "lifetimes.h"
 #include "panic.h"
@@ -8,60 +6,86 @@ namespace varn {
 
 namespace {
 
-// What the fields contribute: the where predicates of fields that use a type
-// parameter, and one match arm per variant for each of the two checks.
-struct FieldChecks {
-  std::vector<TokenStream> field_bounds;
-  TokenBuilder varnable_arms;
-  TokenBuilder static_arms;
-};
-
-TokenStream type_tokens(const Tree& t) { return render_node(t, t.root); }
-
 // `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`
-void append_check(TokenBuilder& out, const char* function, const Lifetime& impl_lt,
-                  const TokenStream& field_type, const Ident& binding) {
-  out.ident(function).op("::").punct('<').lifetime(impl_lt).punct(',').append(field_type).punct('>');
-  out.open(Delimiter::Paren).punct('&').ident("raw").ident("const").ident(binding).close();
+void append_check(TokenBuilder& out, const char* function, const Analysis& a, const Tree& input,
+                  const Binding& b) {
+  out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
+  append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lt());
+  out.punct('>');
+  out.open(Delimiter::Paren).punct('&').ident("raw").ident("const").ident(b.name).close();
   out.punct(';');
 }
 
-FieldChecks collect_field_checks(const Analysis& a, const Tree& input) {
-  FieldChecks checks;
-  std::deque<FieldParamUsage> usages(a.field_usages.begin(), a.field_usages.end());
-  for (const VariantView& variant : a.structure.variants) {
-    TokenBuilder varnable_checks, static_checks;
-    for (const Binding& b : variant.bindings) {
-      if (usages.empty())
-        panic("internal error: the fields of the unchanged structure view must stay the same");
-      FieldParamUsage usage = usages.front();
-      usages.pop_front();
-      TokenStream static_type = type_tokens(replace_lifetime(a.lt_param_name, input, b.type, static_lt()));
-      if (usage.uses_type_param) {
-        TokenBuilder bound;
-        bound.append(static_type).punct(':');
-        if (usage.uses_lifetime) {
-          TokenStream impl_type = type_tokens(replace_lifetime(a.lt_param_name, input, b.type, a.impl_lt));
-          bound.ident("varn").op("::").ident("Varnable").punct('<').lifetime(a.impl_lt).punct(',');
-          bound.ident("Output").punct('=').append(impl_type).punct('>');
-        } else {
-          bound.lifetime(static_lt());
-        }
-        checks.field_bounds.push_back(bound.take());
+// What the fields contribute, each part written straight into the output:
+// the where predicates of fields that use a type parameter, and one match
+// arm per variant for each of the two checks.
+class FieldChecks {
+ public:
+  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input) {
+    size_t bindings = 0;
+    for (const VariantView& variant : a.structure.variants) bindings += variant.bindings.size();
+    if (bindings > a.field_usages.size())
+      panic("internal error: the fields of the unchanged structure view must stay the same");
+  }
+
+  // What the fields add, counted closely: a large definition's output is
+  // then sized once, and not far above its size (which would make the
+  // allocator map fresh pages for it at every call).
+  size_t size_hint() const {
+    size_t size = 0, field = 0;
+    for (const VariantView& variant : a_.structure.variants) {
+      size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
+      for (const Binding& b : variant.bindings) {
+        FieldParamUsage usage = a_.field_usages[field++];
+        size_t type = emit_parts::token_count(input_, b.type);
+        size += type + 15;  // its check
+        if (usage.uses_type_param) size += type + 2 + (usage.uses_lifetime ? type + 10 : 2);
       }
-      if (usage.uses_lifetime)
-        append_check(varnable_checks, "__varn_derive_require_varnable", a.impl_lt, static_type, b.name);
-      else
-        append_check(static_checks, "__varn_derive_require_static", a.impl_lt, static_type, b.name);
     }
-    for (auto [arms, body] : {std::pair{&checks.varnable_arms, &varnable_checks},
-                              std::pair{&checks.static_arms, &static_checks}}) {
-      append_pattern(a.structure, variant, *arms);
-      arms->op("=>").open(Delimiter::Brace).append(body->take()).close();
+    return size;
+  }
+
+  // `FieldTy<'static>: 'static,` or
+  // `FieldTy<'static>: varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
+  void write_bounds(TokenBuilder& out) const {
+    size_t field = 0;
+    for (const VariantView& variant : a_.structure.variants) {
+      for (const Binding& b : variant.bindings) {
+        FieldParamUsage usage = a_.field_usages[field++];
+        if (!usage.uses_type_param) continue;
+        append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lt());
+        out.punct(':');
+        if (usage.uses_lifetime) {
+          out.ident("varn").op("::").ident("Varnable").punct('<').lifetime(a_.impl_lt).punct(',');
+          out.ident("Output").punct('=');
+          append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, a_.impl_lt);
+          out.punct('>');
+        } else {
+          out.lifetime(static_lt());
+        }
+        out.punct(',');
+      }
     }
   }
-  return checks;
-}
+
+  // One arm per variant checking the fields that do (or do not) use the
+  // lifetime parameter.
+  void write_arms(TokenBuilder& out, bool uses_lifetime) const {
+    const char* function = uses_lifetime ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
+    size_t field = 0;
+    for (const VariantView& variant : a_.structure.variants) {
+      append_pattern(a_.structure, variant, out);
+      out.op("=>").open(Delimiter::Brace);
+      for (const Binding& b : variant.bindings)
+        if (a_.field_usages[field++].uses_lifetime == uses_lifetime) append_check(out, function, a_, input_, b);
+      out.close();
+    }
+  }
+
+ private:
+  const Analysis& a_;
+  const Tree& input_;
+};
 
 }  // namespace
 
@@ -106,16 +130,17 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )");
-  FieldChecks checks = collect_field_checks(a, input);
-  TokenStream field_bounds = emit_parts::terminated(checks.field_bounds);
-  TokenStream varnable_arms = checks.varnable_arms.take(), static_arms = checks.static_arms.take();
+  FieldChecks checks(a, input);
+  auto bounds = [&](TokenBuilder& out) { checks.write_bounds(out); };
+  auto varnable_arms = [&](TokenBuilder& out) { checks.write_arms(out, true); };
+  auto static_arms = [&](TokenBuilder& out) { checks.write_arms(out, false); };
   emit_parts::SharedHoles shared(a, input);
   std::vector<OutputTemplate::Binding> holes = shared.bindings();
-  holes.push_back({"field_bounds", &field_bounds});
-  holes.push_back({"varnable_arms", &varnable_arms});
-  holes.push_back({"static_arms", &static_arms});
+  holes.push_back({"field_bounds", HoleValue::writer(bounds)});
+  holes.push_back({"varnable_arms", HoleValue::writer(varnable_arms)});
+  holes.push_back({"static_arms", HoleValue::writer(static_arms)});
   TokenBuilder out;
-  kImpl.render(out, holes);
+  kImpl.render(out, holes, checks.size_hint());
   return out.take();
 }
 

@@ -1,54 +1,42 @@
 #include "emit.h"
+#include "lifetimes.h"
 #include "token_builder.h"
 
 namespace varn::emit_parts {
 
-TokenStream separated(const std::vector<TokenStream>& items) {
-  TokenBuilder out;
-  for (size_t i = 0; i < items.size(); ++i) {
+namespace {
+
+void write_impl_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifetime(a.impl_lt); }
+
+void write_mut_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifetime(a.mut_lt); }
+
+void write_type_name(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.type_name); }
+
+// Every type and const parameter without its default, comma-separated.
+void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
+  for (size_t i = 0; i < a.type_params.size(); ++i) {
     if (i > 0) out.punct(',');
-    out.append(items[i]);
+    append_param_without_default(input, a.type_params[i], out);
   }
-  return out.take();
 }
 
-TokenStream terminated(const std::vector<TokenStream>& items) {
-  TokenBuilder out;
-  for (const TokenStream& item : items) out.append(item).punct(',');
-  return out.take();
-}
-
-TokenStream names(const std::vector<Ident>& idents) {
-  TokenBuilder out;
-  for (size_t i = 0; i < idents.size(); ++i) {
+void write_type_param_names(const Analysis& a, const Tree&, TokenBuilder& out) {
+  for (size_t i = 0; i < a.type_param_names.size(); ++i) {
     if (i > 0) out.punct(',');
-    out.ident(idents[i]);
+    out.ident(a.type_param_names[i]);
   }
-  return out.take();
 }
 
-TokenStream lifetime(const Lifetime& lt) {
-  TokenBuilder out;
-  out.lifetime(lt);
-  return out.take();
+// `T: 'static,` for every type parameter.
+void write_static_bounds(const Analysis& a, const Tree&, TokenBuilder& out) {
+  for (const Ident& name : a.static_bound_params) out.ident(name).punct(':').lifetime(static_lt()).punct(',');
 }
 
-TokenStream ident(const Ident& id) {
-  TokenBuilder out;
-  out.ident(id);
-  return out.take();
+void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
+  for (NodeId predicate : a.where_predicates) out.append(input, predicate).punct(',');
 }
 
-SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
-    : impl_lt_(lifetime(a.impl_lt)),
-      mut_lt_(lifetime(a.mut_lt)),
-      type_name_(ident(a.type_name)),
-      type_params_(separated(a.type_params)),
-      type_param_names_(names(a.type_param_names)),
-      static_bounds_(terminated(a.static_bounds)) {
-  TokenBuilder predicates;
-  for (NodeId predicate : a.where_predicates) predicates.append(input, predicate).punct(',');
-  where_predicates_ = predicates.take();
+const OutputTemplate& transform_mut_by_cast() {
   static const OutputTemplate kTransformMutByCast(R"(
     #[inline]
     fn transform_mut<F>(&$impl_lt mut self, f: F)
@@ -59,20 +47,35 @@ SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
         f(y)
     }
   )");
-  TokenBuilder method;
-  kTransformMutByCast.render(method, {{"impl_lt", &impl_lt_}, {"mut_lt", &mut_lt_}});
-  transform_mut_ = method.take();
+  return kTransformMutByCast;
 }
 
+size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
+  size_t n = 0;
+  for (NodeId node : nodes) n += token_count(tree, node) + 1;
+  return n;
+}
+
+}  // namespace
+
+SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
+    : impl_lt_{write_impl_lt, &a, &input, 2},
+      mut_lt_{write_mut_lt, &a, &input, 2},
+      type_name_{write_type_name, &a, &input, 1},
+      type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
+      type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
+      static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
+      where_predicates_{write_where_predicates, &a, &input, total_token_count(input, a.where_predicates)} {}
+
 std::vector<OutputTemplate::Binding> SharedHoles::bindings() const {
-  return {{"impl_lt", &impl_lt_},
-          {"mut_lt", &mut_lt_},
-          {"type_name", &type_name_},
-          {"type_params", &type_params_},
-          {"type_param_names", &type_param_names_},
-          {"static_bounds", &static_bounds_},
-          {"where_predicates", &where_predicates_},
-          {"transform_mut", &transform_mut_}};
+  return {{"impl_lt", HoleValue::writer(impl_lt_, impl_lt_.size)},
+          {"mut_lt", HoleValue::writer(mut_lt_, mut_lt_.size)},
+          {"type_name", HoleValue::writer(type_name_, type_name_.size)},
+          {"type_params", HoleValue::writer(type_params_, type_params_.size)},
+          {"type_param_names", HoleValue::writer(type_param_names_, type_param_names_.size)},
+          {"static_bounds", HoleValue::writer(static_bounds_, static_bounds_.size)},
+          {"where_predicates", HoleValue::writer(where_predicates_, where_predicates_.size)},
+          {"transform_mut", &transform_mut_by_cast()}};
 }
 
 }  // namespace varn::emit_parts

@@ -1,6 +1,7 @@
 #include "lifetimes.h"
 
 #include "panic.h"
+#include "small_stack.h"
 #include "walk.h"
 
 namespace varn {
@@ -20,6 +21,10 @@ bool is_identifier(std::string_view s) {
   return true;
 }
 
+bool is_target(const Ident& target, const Tree& tree, NodeId lifetime) {
+  return !target.raw && lifetime_name(tree, lifetime).text == target.text;
+}
+
 // Rewrites only lifetimes; every other step is the default copy.
 class ReplaceLifetime : public Rewrite {
  public:
@@ -27,7 +32,7 @@ class ReplaceLifetime : public Rewrite {
       : Rewrite(tree), target_(target), replacement_(replacement) {}
 
   void rewrite_Lifetime(NodeId n) override {
-    if (target_.raw || lifetime_name(source(), n).text != target_.text) {
+    if (!is_target(target_, source(), n)) {
       copy(n);
       return;
     }
@@ -69,6 +74,40 @@ Ident ignored_lifetime_ident() { return Ident{"_does_not_matter", false, Span::c
 
 Tree replace_lifetime(const Ident& target, const Tree& tree, NodeId ty, const Lifetime& replacement) {
   return ReplaceLifetime(tree, target, replacement).run(ty);
+}
+
+void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,
+                               const Lifetime& replacement) {
+  // The walk of render_node, with an explicit stack, stepping into nodes
+  // and replacing the tokens of the target lifetimes as the rewrite does.
+  struct Frame {
+    const Element* next;
+    const Element* end;
+    bool replacing;
+  };
+  SmallStack<Frame, 16> stack;
+  stack.push({tree.begin(ty), tree.end(ty), tree.kind(ty) == NodeKind::Lifetime && is_target(target, tree, ty)});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop();
+      continue;
+    }
+    Element e = *f.next++;
+    if (e.is_node()) {
+      NodeId n = e.as_node();
+      bool replacing = tree.kind(n) == NodeKind::Lifetime && is_target(target, tree, n);
+      stack.push({tree.begin(n), tree.end(n), replacing});
+      continue;
+    }
+    const Token& t = tree.token(e.as_token());
+    if (!f.replacing || t.kind == TokenKind::Open || t.kind == TokenKind::Close)
+      out.push(t);
+    else if (t.kind == TokenKind::Punct)
+      out.push(make_punct('\'', Spacing::Joint, replacement.span()));
+    else
+      out.push(replacement.ident.token());
+  }
 }
 
 }  // namespace varn

@@ -6,6 +6,7 @@
 
 #include "ident.h"
 #include "syntax_tree.h"
+#include "token_builder.h"
 
 namespace varn {
 
@@ -26,5 +27,10 @@ Ident ignored_lifetime_ident();
 // own span; macro invocation tokens are left as written. The root of the
 // returned tree is the copied type.
 Tree replace_lifetime(const Ident& target, const Tree& tree, NodeId ty, const Lifetime& replacement);
+
+// The tokens of that copy appended to `out`, without building the tree:
+// what the generator uses, once per field and replacement.
+void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,
+                               const Lifetime& replacement);
 
 }  // namespace varn

@@ -8,6 +8,13 @@ namespace varn {
 
 Parser::Parser(Tree& tree) : tree_(tree) {
   bound_ = static_cast<TokenIndex>(tree_.tokens.size());
+  // A node per token at most, in practice; sized once instead of growing
+  // through every power of two.
+  const size_t n = tree_.tokens.size();
+  tree_.nodes.reserve(n);
+  tree_.elements.reserve(2 * n);
+  heights_.reserve(n);
+  pending_.reserve(n);
   end_token_.kind = TokenKind::Punct;  // empty text: matches no test
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
@@ -17,7 +24,7 @@ TokenIndex Parser::next_tree(TokenIndex i) const {
   return t.kind == TokenKind::Open ? t.partner + 1 : i + 1;
 }
 
-const Token& Parser::peek(size_t ahead) const {
+const Token& Parser::peek_ahead(size_t ahead) const {
   TokenIndex i = pos_;
   for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
   return i < bound_ ? token_at(i) : end_token_;
@@ -114,22 +121,26 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
     fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
     return std::nullopt;
   }
+  const size_t count = pending_.size() - m;
+  // One pass moves the children into the tree and measures the height; the
+  // node is made once the height is known to be within bounds.
+  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
   uint32_t height = 1;
-  for (size_t i = m; i < pending_.size(); ++i)
-    if (pending_[i].is_node()) height = std::max(height, heights_[pending_[i].as_node().index] + 1);
+  for (const Element* e = pending_.data() + m, *end = pending_.data() + pending_.size(); e != end; ++e) {
+    if (e->is_node()) height = std::max(height, heights_[e->as_node().index] + 1);
+    tree_.elements.push_back(*e);
+  }
   if (height > kMaxTreeHeight) {
+    tree_.elements.resize(first);
     fail_at(pos_ > 0 ? pos_ - 1 : 0,
             "nesting too deep: this definition nests deeper than the derive supports");
     return std::nullopt;
   }
-  Node node{kind, static_cast<uint32_t>(tree_.elements.size()),
-            static_cast<uint32_t>(pending_.size() - m)};
-  tree_.elements.insert(tree_.elements.end(), pending_.begin() + m, pending_.end());
-  pending_.resize(m);
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
-  tree_.nodes.push_back(node);
+  tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
   heights_.push_back(height);
-  pending_.push_back(Element::node(id));
+  pending_.resize(m + 1);
+  pending_[m] = Element::node(id);
   return id;
 }
 

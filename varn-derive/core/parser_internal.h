@@ -33,7 +33,11 @@ class Parser {
   // after its `Close`. At the end of the current group (or of the input) the
   // sentinel end token comes back; it matches no punctuation, identifier or
   // delimiter test.
-  const Token& peek(size_t ahead = 0) const;
+  const Token& peek(size_t ahead = 0) const {
+    // The current token, the common case, without the walk.
+    if (ahead == 0) return pos_ < bound_ ? token_at(pos_) : end_token_;
+    return peek_ahead(ahead);
+  }
   bool at_end() const { return pos_ == bound_; }
   TokenIndex position() const { return pos_; }
   bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
@@ -142,6 +146,7 @@ class Parser {
  private:
   const Token& token_at(TokenIndex i) const { return tree_.tokens.tokens[i]; }
   TokenIndex next_tree(TokenIndex i) const;
+  const Token& peek_ahead(size_t ahead) const;
   std::string describe_current() const;
 
   Tree& tree_;

@@ -1,5 +1,8 @@
 #include "structure.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace varn {
 
 namespace {
@@ -8,10 +11,15 @@ VariantView view_of(const Tree& tree, std::optional<NodeId> fields) {
   VariantView v;
   if (!fields) return v;
   v.shape = tree.kind(*fields) == NodeKind::FieldsNamed ? VariantShape::Named : VariantShape::Unnamed;
-  for (NodeId field : tree.children_of_kind(*fields, NodeKind::Field)) {
+  std::vector<NodeId> list = tree.children_of_kind(*fields, NodeKind::Field);
+  v.bindings.reserve(list.size());
+  char name[32] = "__binding_";
+  const size_t prefix = std::strlen(name);
+  for (NodeId field : list) {
     Span at = Span::call_site_at(tree.token(tree.first_token(field)).span);
-    Ident name{"__binding_" + std::to_string(v.bindings.size()), false, at};
-    v.bindings.push_back(Binding{std::move(name), field, field_type(tree, field), field_name(tree, field)});
+    char* end = std::to_chars(name + prefix, name + sizeof name, v.bindings.size()).ptr;
+    v.bindings.push_back(Binding{Ident{std::string(name, end), false, at}, field, field_type(tree, field),
+                                 field_name(tree, field)});
   }
   return v;
 }

@@ -1,5 +1,7 @@
 #include "syntax_tree.h"
 
+#include "small_stack.h"
+
 namespace varn {
 
 const char* node_kind_name(NodeKind kind) {
@@ -64,29 +66,30 @@ void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
     const Element* next;
     const Element* end;
   };
-  std::vector<Frame> stack{{tree.begin(root), tree.end(root)}};
-  std::vector<uint32_t> open;
+  SmallStack<Frame, 16> stack;
+  stack.push({tree.begin(root), tree.end(root)});
+  SmallStack<uint32_t, 16> open;
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.end) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     Element e = *f.next++;
     if (e.is_node()) {
-      stack.push_back({tree.begin(e.as_node()), tree.end(e.as_node())});
+      stack.push({tree.begin(e.as_node()), tree.end(e.as_node())});
       continue;
     }
-    Token t = tree.token(e.as_token());
     uint32_t at = static_cast<uint32_t>(out.tokens.size());
+    out.tokens.push_back(tree.token(e.as_token()));
+    Token& t = out.tokens.back();
     if (t.kind == TokenKind::Open) {
-      open.push_back(at);
+      open.push(at);
     } else if (t.kind == TokenKind::Close && !open.empty()) {
       t.partner = open.back();
       out.tokens[open.back()].partner = at;
-      open.pop_back();
+      open.pop();
     }
-    out.tokens.push_back(std::move(t));
   }
 }
 

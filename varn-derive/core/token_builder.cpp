@@ -6,25 +6,46 @@
 
 namespace varn {
 
-TokenBuilder& TokenBuilder::ident(std::string_view name, Span span) {
-  return push(make_ident(name, span));
+// The builder's own tokens are made in place, text included: no token is
+// built aside and moved in.
+Token& TokenBuilder::add(TokenKind kind, Span span) {
+  Token& t = out_.tokens.emplace_back();
+  t.kind = kind;
+  t.span = span;
+  return t;
 }
 
-TokenBuilder& TokenBuilder::ident(const Ident& id) { return push(id.token()); }
+TokenBuilder& TokenBuilder::ident(std::string_view name, Span span) {
+  add(TokenKind::Ident, span).text.assign(name.data(), name.size());
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::ident(const Ident& id) {
+  Token& t = add(TokenKind::Ident, id.span);
+  t.raw = id.raw;
+  t.text = id.text;
+  return *this;
+}
 
 TokenBuilder& TokenBuilder::punct(char c, Span span) {
-  return push(make_punct(c, Spacing::Alone, span));
+  add(TokenKind::Punct, span).text.assign(1, c);
+  return *this;
 }
 
 TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
-  for (size_t i = 0; i < chars.size(); ++i)
-    push(make_punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone, span));
+  for (size_t i = 0; i < chars.size(); ++i) {
+    Token& t = add(TokenKind::Punct, span);
+    t.spacing = i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone;
+    t.text.assign(1, chars[i]);
+  }
   return *this;
 }
 
 TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
-  push(make_punct('\'', Spacing::Joint, lt.span()));
-  return push(lt.ident.token());
+  Token& quote = add(TokenKind::Punct, lt.span());
+  quote.spacing = Spacing::Joint;
+  quote.text.assign(1, '\'');
+  return ident(lt.ident);
 }
 
 TokenBuilder& TokenBuilder::open(Delimiter d, Span span) { return push(make_open(d, span)); }
@@ -34,29 +55,49 @@ TokenBuilder& TokenBuilder::close() {
   return push(make_close(out_.tokens[open_.back()].delimiter));
 }
 
-TokenBuilder& TokenBuilder::push(Token t) {
-  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+void TokenBuilder::link_last(uint32_t at) {
+  Token& t = out_.tokens[at];
   if (t.kind == TokenKind::Open) {
-    open_.push_back(at);
-  } else if (t.kind == TokenKind::Close) {
-    if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
-    t.partner = open_.back();
-    out_.tokens[open_.back()].partner = at;
-    open_.pop_back();
+    open_.push(at);
+    return;
   }
+  if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
+  t.partner = open_.back();
+  out_.tokens[open_.back()].partner = at;
+  open_.pop();
+}
+
+TokenBuilder& TokenBuilder::push(const Token& t) {
+  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+  out_.tokens.push_back(t);
+  const TokenKind kind = out_.tokens.back().kind;  // `t` may have moved with the vector
+  if (kind == TokenKind::Open || kind == TokenKind::Close) link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::push(Token&& t) {
+  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+  bool group = t.kind == TokenKind::Open || t.kind == TokenKind::Close;
   out_.tokens.push_back(std::move(t));
+  if (group) link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
+  // Copied in one go, then linked: the copy is the costly part.
+  std::vector<Token>& tokens = out_.tokens;
+  const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
+  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
+  uint32_t at = static_cast<uint32_t>(tokens.size());
+  tokens.insert(tokens.end(), begin, end);
+  for (const Token* t = begin; t != end; ++t, ++at)
+    if (t->kind == TokenKind::Open || t->kind == TokenKind::Close) link_last(at);
   return *this;
 }
 
 TokenBuilder& TokenBuilder::append(const TokenStream& s) {
-  // Grows geometrically: reserving the exact size here would make the push
-  // that follows reallocate, and a long stream built from many appends be
-  // copied over and over.
-  std::vector<Token>& tokens = out_.tokens;
-  const size_t needed = tokens.size() + s.size();
-  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
-  for (const Token& t : s.tokens) push(t);
-  return *this;
+  // Relinked as pushed, so that a stream assembled by hand may come too.
+  return push_all(s.tokens.data(), s.tokens.data() + s.tokens.size());
 }
 
 TokenBuilder& TokenBuilder::append(const Tree& tree, NodeId n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ident.h"
+#include "small_stack.h"
 #include "syntax_tree.h"
 #include "token.h"
 
@@ -24,7 +25,10 @@ class TokenBuilder {
   TokenBuilder& open(Delimiter d, Span span = Span::call_site());
   TokenBuilder& close();
   // Appends tokens as they are (spans kept); group partners are relinked.
-  TokenBuilder& push(Token t);
+  TokenBuilder& push(const Token& t);
+  TokenBuilder& push(Token&& t);
+  // A run of tokens whose groups may open or close outside it.
+  TokenBuilder& push_all(const Token* begin, const Token* end);
   TokenBuilder& append(const TokenStream& s);
   TokenBuilder& append(const Tree& tree, NodeId n);
   // Room for `extra` more tokens, so that a stream of known size is built
@@ -36,8 +40,14 @@ class TokenBuilder {
   TokenStream take();
 
  private:
+  // A new token at the end, of this kind and span, the rest default.
+  Token& add(TokenKind kind, Span span);
+  // Links a group token just appended at `at` with the open group it
+  // closes, or records it as open.
+  void link_last(uint32_t at);
+
   TokenStream out_;
-  std::vector<uint32_t> open_;
+  SmallStack<uint32_t, 16> open_;
 };
 
 }  // namespace varn

@@ -68,8 +68,9 @@ class Visitor : public Visit {
 };
 
 size_t bound_lifetime_count(const Tree& tree, NodeId n) {
-  Ident placeholder = ignored_lifetime_ident();
-  IdentSet none;
+  // Made once: the placeholder's name is too long to be stored inline.
+  static const Ident placeholder = ignored_lifetime_ident();
+  static const IdentSet none;
   Visitor v(tree, placeholder, none);
   v.visit(n);
   return v.underscore_count;
