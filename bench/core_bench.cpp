@@ -94,6 +94,7 @@ struct Fixture {
   varn::Analysis analysis;
   varn::TokenStream output;
   std::string wire_input;
+  varn::InputRecords records;  // where wire_input's records start
 
   Fixture(Shape s, size_t n) : shape(s), fields(n), source(definition(s, n)) {
     auto lexed = varn::lex(source);
@@ -106,6 +107,8 @@ struct Fixture {
     analysis = varn::analyze(*input);
     output = emit();
     wire_input = varn::encode_input(tokens);
+    records.data = reinterpret_cast<const uint8_t*>(wire_input.data());
+    if (!varn::decode_input(records.data, wire_input.size(), &records.offsets)) fail("wire decode failed");
     // The phases called one by one must give what the entry gives.
     auto whole = varn::varnable_derive(tokens);
     if (!std::holds_alternative<varn::TokenStream>(whole) ||
@@ -193,7 +196,7 @@ void bench_wire_decode(benchmark::State& state, Shape shape) {
 void bench_wire_encode(benchmark::State& state, Shape shape) {
   const Fixture& f = fixture(shape, state.range(0));
   for (auto _ : state) {
-    std::string encoded = varn::encode_output_tokens(f.output);
+    std::string encoded = varn::encode_output(f.output, f.records);
     benchmark::DoNotOptimize(encoded);
   }
   set_counters(state, f);
