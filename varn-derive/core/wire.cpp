@@ -157,7 +157,9 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
   // Records average well over four bytes; a stream of shorter ones just
   // grows as usual, and so does a long one past a bounded first guess (the
   // bytes may still turn out malformed).
-  out.tokens.reserve(std::min(len / 4, size_t{1} << 16));
+  const size_t guess = std::min(len / 4, size_t{1} << 16);
+  out.tokens.reserve(guess);
+  if (record_offsets != nullptr) record_offsets->reserve(guess);
   std::vector<uint32_t> open;
   while (!in.at_end()) {
     if (out.tokens.size() >= kMaxRecords) return std::nullopt;
@@ -166,7 +168,9 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
     if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(in.offset(data)));
     uint8_t tag = 0;
     if (!in.u8(tag)) return std::nullopt;
-    Token t;
+    // Built in place; on malformed bytes the whole stream is dropped.
+    Token& t = out.tokens.emplace_back();
+    t.span = span;
     switch (tag) {
       case kIdent:
       case kRawIdent:
@@ -213,8 +217,6 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
       default:
         return std::nullopt;
     }
-    t.span = span;
-    out.tokens.push_back(std::move(t));
   }
   if (!open.empty()) return std::nullopt;
   return out;
