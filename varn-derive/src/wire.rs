@@ -104,6 +104,8 @@ impl Input {
 
     fn decode_tokens(&self, bytes: &[u8]) -> Option<TokenStream> {
         let mut reader = Reader { bytes, at: 0 };
+        // Asked once: each ask is a look into the compiler's bridge state.
+        let call_site = Span::call_site();
         // The group being filled, and for each enclosing group its delimiter,
         // its span and what it had so far.
         let mut level = Level::default();
@@ -124,7 +126,7 @@ impl Input {
                 level.trees.push(self.trees[index].clone()?);
                 continue;
             }
-            let span = self.span(reader.u32()?)?;
+            let span = self.span(reader.u32()?, call_site)?;
             match tag {
                 IDENT => level.trees.push(TokenTree::Ident(Ident::new(reader.text()?, span))),
                 RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(reader.text()?, span))),
@@ -165,12 +167,12 @@ impl Input {
         Some(level.finish())
     }
 
-    fn span(&self, word: u32) -> Option<Span> {
+    fn span(&self, word: u32, call_site: Span) -> Option<Span> {
         let index = (word & ((1 << 30) - 1)) as usize;
         match word >> 30 {
             0 if index < self.spans.len() => Some(self.spans[index]),
-            1 => Some(Span::call_site()),
-            2 if index < self.spans.len() => Some(Span::call_site().located_at(self.spans[index])),
+            1 => Some(call_site),
+            2 if index < self.spans.len() => Some(call_site.located_at(self.spans[index])),
             _ => None,
         }
     }
