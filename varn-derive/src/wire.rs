@@ -113,31 +113,40 @@ impl Input {
         while reader.at < bytes.len() {
             let tag = bytes[reader.at];
             reader.at += 1;
+            // Every record but text has a u32 next: a span word or a record
+            // index.
+            let Some(word) = reader.u32() else {
+                return None;
+            };
             if tag == TEXT {
-                let run: TokenStream = reader.text()?.parse().ok()?;
+                let Ok(run) = reader.str(word as usize)?.parse::<TokenStream>() else {
+                    return None;
+                };
                 level.push_stream(run);
                 continue;
             }
             if tag == INPUT_TREE {
-                let index = reader.u32()? as usize;
+                let index = word as usize;
                 if index >= self.trees.len() {
                     return None;
                 }
                 level.trees.push(self.trees[index].clone()?);
                 continue;
             }
-            let span = self.span(reader.u32()?, call_site)?;
+            let span = self.span(word, call_site)?;
             match tag {
-                IDENT => level.trees.push(TokenTree::Ident(Ident::new(reader.text()?, span))),
-                RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(reader.text()?, span))),
                 PUNCT_ALONE | PUNCT_JOINT => {
                     let spacing = if tag == PUNCT_JOINT { Spacing::Joint } else { Spacing::Alone };
                     let mut punct = Punct::new(reader.u8()? as char, spacing);
                     punct.set_span(span);
                     level.trees.push(TokenTree::Punct(punct));
                 }
+                IDENT => level.trees.push(TokenTree::Ident(Ident::new(reader.text()?, span))),
+                RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(reader.text()?, span))),
                 LITERAL => {
-                    let mut literal: Literal = reader.text()?.parse().ok()?;
+                    let Ok(mut literal) = reader.text()?.parse::<Literal>() else {
+                        return None;
+                    };
                     literal.set_span(span);
                     level.trees.push(TokenTree::Literal(literal));
                 }
@@ -248,8 +257,13 @@ impl<'a> Reader<'a> {
         Some(b[at] as u32 | (b[at + 1] as u32) << 8 | (b[at + 2] as u32) << 16 | (b[at + 3] as u32) << 24)
     }
 
+    /// A u32 length, then that many bytes of UTF-8.
     fn text(&mut self) -> Option<&'a str> {
         let len = self.u32()? as usize;
+        self.str(len)
+    }
+
+    fn str(&mut self, len: usize) -> Option<&'a str> {
         let at = self.at;
         if self.bytes.len() - at < len {
             return None;
