@@ -115,9 +115,7 @@ impl Input {
             reader.at += 1;
             // Every record but text has a u32 next: a span word or a record
             // index.
-            let Some(word) = reader.u32() else {
-                return None;
-            };
+            let word = reader.u32()?;
             if tag == TEXT {
                 let Ok(run) = reader.str(word as usize)?.parse::<TokenStream>() else {
                     return None;
