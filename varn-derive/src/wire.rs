@@ -11,8 +11,9 @@
 //! Neither direction recurses: the compiler may hand over very deep streams.
 //!
 //! This code runs at the opt-level of the user's build, unoptimised in every
-//! debug build, so the loops index bytes directly instead of going through
-//! helpers and iterator adaptors that would each stay a call.
+//! debug build, so it does as little as it can per token: no allocation, one
+//! copy of each text, and most of the output handed to the compiler as text
+//! that it parses in bulk.
 
 use std::io::Write;
 
