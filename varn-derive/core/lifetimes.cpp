@@ -1,7 +1,6 @@
 #include "lifetimes.h"
 
 #include "panic.h"
-#include "small_stack.h"
 #include "walk.h"
 
 namespace varn {
@@ -78,36 +77,17 @@ Tree replace_lifetime(const Ident& target, const Tree& tree, NodeId ty, const Li
 
 void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,
                                const Lifetime& replacement) {
-  // The walk of render_node, with an explicit stack, stepping into nodes
-  // and replacing the tokens of the target lifetimes as the rewrite does.
-  struct Frame {
-    const Element* next;
-    const Element* end;
-    bool replacing;
-  };
-  SmallStack<Frame, 16> stack;
-  stack.push({tree.begin(ty), tree.end(ty), tree.kind(ty) == NodeKind::Lifetime && is_target(target, tree, ty)});
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.end) {
-      stack.pop();
-      continue;
-    }
-    Element e = *f.next++;
-    if (e.is_node()) {
-      NodeId n = e.as_node();
-      bool replacing = tree.kind(n) == NodeKind::Lifetime && is_target(target, tree, n);
-      stack.push({tree.begin(n), tree.end(n), replacing});
-      continue;
-    }
-    const Token& t = tree.token(e.as_token());
-    if (!f.replacing || t.kind == TokenKind::Open || t.kind == TokenKind::Close)
+  // The walk of render_node, replacing the tokens of the target lifetimes
+  // as the rewrite does.
+  for_each_token(tree, ty, [&](NodeId owner, const Token& t) {
+    const bool replacing = tree.kind(owner) == NodeKind::Lifetime && is_target(target, tree, owner);
+    if (!replacing || t.kind == TokenKind::Open || t.kind == TokenKind::Close)
       out.push(t);
     else if (t.kind == TokenKind::Punct)
       out.push(make_punct('\'', Spacing::Joint, replacement.span()));
     else
       out.push(replacement.ident.token());
-  }
+  });
 }
 
 }  // namespace varn

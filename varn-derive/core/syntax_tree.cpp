@@ -1,7 +1,5 @@
 #include "syntax_tree.h"
 
-#include "small_stack.h"
-
 namespace varn {
 
 const char* node_kind_name(NodeKind kind) {
@@ -60,28 +58,12 @@ const Token& lifetime_name(const Tree& tree, NodeId lifetime) {
 
 namespace {
 
-// Explicit stack: rendering never recurses, whatever the depth of the tree.
+// Relinks each group's Open and Close as they land in `out`.
 void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
-  struct Frame {
-    const Element* next;
-    const Element* end;
-  };
-  SmallStack<Frame, 16> stack;
-  stack.push({tree.begin(root), tree.end(root)});
   SmallStack<uint32_t, 16> open;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.end) {
-      stack.pop();
-      continue;
-    }
-    Element e = *f.next++;
-    if (e.is_node()) {
-      stack.push({tree.begin(e.as_node()), tree.end(e.as_node())});
-      continue;
-    }
-    uint32_t at = static_cast<uint32_t>(out.tokens.size());
-    out.tokens.push_back(tree.token(e.as_token()));
+  for_each_token(tree, root, [&](NodeId, const Token& token) {
+    const auto at = static_cast<uint32_t>(out.tokens.size());
+    out.tokens.push_back(token);
     Token& t = out.tokens.back();
     if (t.kind == TokenKind::Open) {
       open.push(at);
@@ -90,7 +72,7 @@ void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
       out.tokens[open.back()].partner = at;
       open.pop();
     }
-  }
+  });
 }
 
 }  // namespace

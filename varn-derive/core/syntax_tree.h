@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "small_stack.h"
 #include "token.h"
 
 namespace varn {
@@ -86,6 +87,34 @@ class Tree {
 // A lifetime that came from a macro fragment sits inside an invisible group,
 // so the name is not always the second child.
 const Token& lifetime_name(const Tree& tree, NodeId lifetime);
+
+// Calls `visit(owner, token)` for every token under `root` in source order,
+// `owner` being the node that holds the token itself. An explicit stack:
+// the walk never recurses, whatever the depth of the tree.
+template <typename Visit>
+void for_each_token(const Tree& tree, NodeId root, Visit&& visit) {
+  struct Frame {
+    const Element* next;
+    const Element* end;
+    NodeId owner;
+  };
+  SmallStack<Frame, 16> stack;
+  stack.push({tree.begin(root), tree.end(root), root});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.end) {
+      stack.pop();
+      continue;
+    }
+    const Element e = *f.next++;
+    if (e.is_node()) {
+      const NodeId n = e.as_node();
+      stack.push({tree.begin(n), tree.end(n), n});
+      continue;
+    }
+    visit(f.owner, tree.token(e.as_token()));
+  }
+}
 
 // Appends every token under `n` to `out` in source order, keeping spans.
 void render_node(const Tree& tree, NodeId n, TokenStream& out);
