@@ -1,11 +1,11 @@
 #include "wire.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "wire_records.h"
+#include "wire_writer.h"
 
 namespace varn {
 
@@ -55,50 +55,6 @@ class Reader {
 // Input spans are numbered by record; more records than the span word can
 // address cannot be told apart, so such a stream is refused.
 constexpr size_t kMaxRecords = size_t{1} << 30;
-
-size_t payload_size(const Token& t) {
-  switch (t.kind) {
-    case TokenKind::Ident:
-    case TokenKind::Literal:
-      if (t.text.size() > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("token text too long for the wire");
-      return 4 + t.text.size();
-    case TokenKind::Punct:
-    case TokenKind::Open:
-      return 1;
-    case TokenKind::Close:
-      return 0;
-  }
-  return 0;
-}
-
-char* write_u32(char* at, uint32_t v) {
-  at[0] = static_cast<char>(v & 0xff);
-  at[1] = static_cast<char>((v >> 8) & 0xff);
-  at[2] = static_cast<char>((v >> 16) & 0xff);
-  at[3] = static_cast<char>((v >> 24) & 0xff);
-  return at + 4;
-}
-
-// put_payload into memory sized by payload_size.
-char* write_payload(char* at, const Token& t) {
-  switch (t.kind) {
-    case TokenKind::Ident:
-    case TokenKind::Literal:
-      at = write_u32(at, static_cast<uint32_t>(t.text.size()));
-      std::memcpy(at, t.text.data(), t.text.size());
-      return at + t.text.size();
-    case TokenKind::Punct:
-      *at = t.text.empty() ? '?' : t.text[0];
-      return at + 1;
-    case TokenKind::Open:
-      *at = static_cast<char>(t.delimiter);
-      return at + 1;
-    case TokenKind::Close:
-      return at;
-  }
-  return at;
-}
 
 }  // namespace
 
@@ -232,17 +188,12 @@ std::string encode_input(const TokenStream& tokens) {
 }
 
 std::string encode_output_tokens(const TokenStream& tokens) {
-  // The exact size first, then every byte written in place: the output is
-  // the largest stream of an invocation.
-  size_t size = 1;
-  for (const Token& t : tokens.tokens) size += 5 + payload_size(t);
-  std::string out(size, '\0');
-  char* at = out.data() + 1;
-  for (const Token& t : tokens.tokens) {
-    *at++ = static_cast<char>(tag_of(t));
-    at = write_u32(at, t.span.bits());
-    at = write_payload(at, t);
-  }
+  // The output is the largest stream of an invocation: sized once, then
+  // written in place.
+  std::string out(max_output_size(tokens), '\0');
+  Writer w(out.data() + 1);
+  for (const Token& t : tokens.tokens) w.full_record(t);
+  out.resize(static_cast<size_t>(w.at() - out.data()));
   return out;
 }
 

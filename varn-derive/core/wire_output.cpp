@@ -8,13 +8,12 @@
 // (a new source file, a call across its bridge, a stream to join).
 
 #include <cstring>
-#include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "wire.h"
 #include "wire_records.h"
+#include "wire_writer.h"
 
 namespace varn {
 
@@ -88,90 +87,6 @@ bool parses_back(const TokenStream& s, size_t i, const std::vector<uint8_t>& tex
   return false;
 }
 
-// Writes into memory sized beforehand for the largest output the tokens
-// can give (see encode_output), so no write checks or grows.
-class Writer {
- public:
-  explicit Writer(char* at) : at_(at) {}
-  char* at() const { return at_; }
-
-  void byte(char c) { *at_++ = c; }
-  void u32(uint32_t v) {
-    for (int k = 0; k < 4; ++k) *at_++ = static_cast<char>((v >> (8 * k)) & 0xff);
-  }
-  void bytes(const char* data, size_t len) {
-    std::memcpy(at_, data, len);
-    at_ += len;
-  }
-
-  // A record with its span word.
-  void full_record(const Token& t) {
-    byte(static_cast<char>(tag_of(t)));
-    u32(t.span.bits());
-    switch (t.kind) {
-      case TokenKind::Ident:
-      case TokenKind::Literal:
-        u32(static_cast<uint32_t>(t.text.size()));
-        bytes(t.text.data(), t.text.size());
-        return;
-      case TokenKind::Punct:
-        byte(t.text.empty() ? '?' : t.text[0]);
-        return;
-      case TokenKind::Open:
-        byte(static_cast<char>(t.delimiter));
-        return;
-      case TokenKind::Close:
-        return;
-    }
-  }
-
-  void input_tree(uint32_t record) {
-    byte(static_cast<char>(kInputTree));
-    u32(record);
-  }
-
-  // A text record of tokens [begin, end): one space between two tokens but
-  // after a joint punct.
-  void text(const Token* begin, const Token* end) {
-    byte(static_cast<char>(kText));
-    char* const length = at_;
-    at_ += 4;
-    char* const start = at_;
-    bool glue = true;
-    for (const Token* t = begin; t != end; ++t) {
-      if (!glue) byte(' ');
-      glue = false;
-      switch (t->kind) {
-        case TokenKind::Ident:
-        case TokenKind::Literal:
-          bytes(t->text.data(), t->text.size());
-          break;
-        case TokenKind::Punct:
-          byte(t->text[0]);
-          glue = t->spacing == Spacing::Joint;
-          break;
-        case TokenKind::Open:
-          byte(*delimiter_open_text(t->delimiter));
-          break;
-        case TokenKind::Close:
-          byte(*delimiter_close_text(t->delimiter));
-          break;
-      }
-    }
-    const auto len = static_cast<size_t>(at_ - start);
-    if (len > std::numeric_limits<uint32_t>::max()) throw std::length_error("text run too long for the wire");
-    Writer(length).u32(static_cast<uint32_t>(len));
-  }
-
- private:
-  char* at_;
-};
-
-// The most bytes token t can take in the output: a full record (9 bytes and
-// its text), or in a text record its text and a space (its share of the
-// record's 5 bytes included).
-size_t max_output_size(const Token& t) { return 9 + t.text.size(); }
-
 // Counts over [begin, end) of a per-token flag, in constant time.
 class PrefixCount {
  public:
@@ -204,13 +119,7 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   const PrefixCount all_text_safe(text_safe);
   const PrefixCount all_continue(continues);
 
-  size_t bound = 1;
-  for (const Token& t : s.tokens) {
-    if (t.text.size() > std::numeric_limits<uint32_t>::max())
-      throw std::length_error("token text too long for the wire");
-    bound += max_output_size(t);
-  }
-  std::string out(bound, '\0');
+  std::string out(max_output_size(s), '\0');
   Writer w(out.data() + 1);
   // The run of text-safe tokens (whole groups included) not yet written:
   // tokens [run_begin, i).
