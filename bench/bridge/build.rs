@@ -1,5 +1,6 @@
-//! Compiles the core exactly as varn-derive's build script does, plus the
-//! echo entry point of echo.cpp.
+//! Compiles the core with the flags varn-derive's build script gives the
+//! generator (C++17, -O2, no debug information), plus the bench entry points
+//! of echo.cpp.
 
 use std::path::PathBuf;
 

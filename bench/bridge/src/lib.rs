@@ -16,6 +16,8 @@
 //! With `VARN_BENCH_LOG=FILE` in the compiler's environment each invocation
 //! appends `name encode_ns call_ns rebuild_ns drop_ns` to FILE.
 
+#[path = "../../../varn-derive/src/ffi.rs"]
+mod ffi;
 #[path = "../../../varn-derive/src/wire.rs"]
 #[allow(dead_code)]
 mod wire;
@@ -32,7 +34,7 @@ pub fn bench_nop(_input: TokenStream) -> TokenStream {
 
 #[proc_macro_derive(BenchEcho, attributes(varn))]
 pub fn bench_echo(input: TokenStream) -> TokenStream {
-    through_wire("echo", input, ffi::echo)
+    through_wire("echo", input, bench_ffi::echo)
 }
 
 #[proc_macro_derive(BenchBridge, attributes(varn))]
@@ -50,7 +52,7 @@ pub fn bench_expand(input: TokenStream) -> TokenStream {
 #[proc_macro_derive(BenchExpandCallSite, attributes(varn))]
 pub fn bench_expand_call_site(input: TokenStream) -> TokenStream {
     let encoded = wire::Input::encode(input);
-    let output = ffi::expand_call_site(encoded.bytes());
+    let output = bench_ffi::expand_call_site(encoded.bytes());
     encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
 }
 
@@ -80,52 +82,23 @@ fn log(name: &str, at: [Instant; 5]) {
     file.write_all(line.as_bytes()).unwrap();
 }
 
-mod ffi {
-    #[repr(C)]
-    struct VarnBuffer {
-        data: *mut u8,
-        len: usize,
-    }
+/// The bench-only entry points of echo.cpp, beside the core's own.
+mod bench_ffi {
+    use super::ffi::{Output, VarnBuffer};
 
     extern "C" {
-        fn varn_derive_expand(input: *const u8, len: usize) -> VarnBuffer;
         fn varn_bench_echo(input: *const u8, len: usize) -> VarnBuffer;
         fn varn_bench_expand_call_site(input: *const u8, len: usize) -> VarnBuffer;
-        fn varn_buffer_free(buffer: VarnBuffer);
-    }
-
-    pub struct Output(VarnBuffer);
-
-    impl Output {
-        pub fn as_slice(&self) -> &[u8] {
-            if self.0.data.is_null() {
-                return &[];
-            }
-            // SAFETY: the core hands out `len` initialised bytes at `data`,
-            // valid until `varn_buffer_free`.
-            unsafe { std::slice::from_raw_parts(self.0.data, self.0.len) }
-        }
-    }
-
-    impl Drop for Output {
-        fn drop(&mut self) {
-            // SAFETY: the buffer came from the core and is freed once.
-            unsafe { varn_buffer_free(VarnBuffer { data: self.0.data, len: self.0.len }) }
-        }
-    }
-
-    pub fn expand(input: &[u8]) -> Output {
-        // SAFETY: the core reads `len` bytes and catches all it throws.
-        Output(unsafe { varn_derive_expand(input.as_ptr(), input.len()) })
     }
 
     pub fn echo(input: &[u8]) -> Output {
-        // SAFETY: as for `expand`.
-        Output(unsafe { varn_bench_echo(input.as_ptr(), input.len()) })
+        // SAFETY: as for `varn_derive_expand`: `len` bytes read, nothing
+        // thrown across the call.
+        Output::new(unsafe { varn_bench_echo(input.as_ptr(), input.len()) })
     }
 
     pub fn expand_call_site(input: &[u8]) -> Output {
-        // SAFETY: as for `expand`.
-        Output(unsafe { varn_bench_expand_call_site(input.as_ptr(), input.len()) })
+        // SAFETY: as for `echo`.
+        Output::new(unsafe { varn_bench_expand_call_site(input.as_ptr(), input.len()) })
     }
 }
