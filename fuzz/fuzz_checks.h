@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,7 @@
 #include "token.h"
 #include "walk.h"
 #include "wire.h"
+#include "wire_records.h"
 
 namespace varn::fuzz {
 
@@ -394,45 +396,63 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
     return out;
   }
   if (status != 0) return wire_problem("unknown status byte");
-  while (!in.at_end()) {
-    uint8_t tag = 0, byte = 0;
-    uint32_t span = 0;
-    Token t;
-    if (!in.u8(tag)) return wire_problem("record cut short");
+  // The header, then fixed-size records (in this machine's byte order), then
+  // the texts they carry, back to back.
+  if (bytes.size() < wire::kOutputHeaderSize) return wire_problem("header cut short");
+  if (bytes[1] != 0 || bytes[2] != 0 || bytes[3] != 0) return wire_problem("header padding not zero");
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 4, 4);
+  if ((bytes.size() - wire::kOutputHeaderSize) / wire::kOutputRecordSize < count)
+    return wire_problem("records cut short");
+  std::string_view texts = bytes.substr(wire::kOutputHeaderSize + size_t{count} * wire::kOutputRecordSize);
+  size_t text_at = 0;
+  for (uint32_t r = 0; r < count; ++r) {
+    const char* record = bytes.data() + wire::kOutputHeaderSize + size_t{r} * wire::kOutputRecordSize;
+    const auto tag = static_cast<uint8_t>(record[0]);
+    const auto byte = static_cast<uint8_t>(record[1]);
+    if (record[2] != 0 || record[3] != 0) return wire_problem("record padding not zero");
+    uint32_t word = 0, len = 0;
+    std::memcpy(&word, record + 4, 4);
+    std::memcpy(&len, record + 8, 4);
+    if (texts.size() - text_at < len) return wire_problem("texts cut short");
+    const std::string text(texts.substr(text_at, len));
+    text_at += len;
+    const bool has_text = tag == 0 || tag == 1 || tag == 4 || tag == 7;
+    if (has_text != (len != 0)) return wire_problem("text length does not fit the tag");
     if (tag == 7) {
-      std::string text;
-      if (!in.text(text) || !append_text_run(out.tokens, text)) return wire_problem("malformed text record");
+      if (!append_text_run(out.tokens, text)) return wire_problem("malformed text record");
       continue;
     }
     if (tag == 8) {
-      if (!in.u32(span) || !append_input_tree(out.tokens, input, span))
+      if (byte != 0 || !append_input_tree(out.tokens, input, word))
         return wire_problem("malformed input-tree record");
       continue;
     }
-    if (!in.u32(span)) return wire_problem("record cut short");
-    t.span = Span::from_bits(span);
+    const Span span = Span::from_bits(word);
+    Token t;
     bool ok = true;
     switch (tag) {
       case 0:
       case 1:
-        t = make_ident("", t.span, tag == 1);
-        ok = in.text(t.text) && !t.text.empty();
+        t = make_ident(text, span, tag == 1);
+        ok = byte == 0;
         break;
       case 2:
       case 3:
-        ok = in.u8(byte) && byte != 0 && byte < 0x80;
-        t = make_punct(static_cast<char>(byte), tag == 3 ? Spacing::Joint : Spacing::Alone, t.span);
+        ok = byte != 0 && byte < 0x80;
+        t = make_punct(static_cast<char>(byte), tag == 3 ? Spacing::Joint : Spacing::Alone, span);
         break;
       case 4:
-        t = make_literal("", t.span);
-        ok = in.text(t.text) && !t.text.empty();
+        t = make_literal(text, span);
+        ok = byte == 0;
         break;
       case 5:
-        ok = in.u8(byte) && byte <= 3;
-        t = make_open(static_cast<Delimiter>(byte), t.span);
+        ok = byte <= 3;
+        t = make_open(static_cast<Delimiter>(byte), span);
         break;
       case 6:
-        t = make_close(Delimiter::None, t.span);
+        t = make_close(Delimiter::None, span);
+        ok = byte == 0;
         break;
       default:
         ok = false;
@@ -440,6 +460,7 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
     if (!ok) return wire_problem("malformed record");
     out.tokens.tokens.push_back(std::move(t));
   }
+  if (text_at != texts.size()) return wire_problem("texts left over");
   // A close record names no delimiter: it takes its open's.
   std::vector<size_t> open;
   for (size_t i = 0; i < out.tokens.size(); ++i) {

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "wire_records.h"
-#include "wire_writer.h"
 
 namespace varn {
 
@@ -184,16 +183,6 @@ std::string encode_input(const TokenStream& tokens) {
     out += static_cast<char>(tag_of(t));
     put_payload(out, t);
   }
-  return out;
-}
-
-std::string encode_output_tokens(const TokenStream& tokens) {
-  // The output is the largest stream of an invocation: sized once, then
-  // written in place.
-  std::string out(max_output_size(tokens), '\0');
-  Writer w(out.data() + 1);
-  for (const Token& t : tokens.tokens) w.full_record(t);
-  out.resize(static_cast<size_t>(w.at() - out.data()));
   return out;
 }
 

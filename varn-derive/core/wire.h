@@ -17,19 +17,24 @@
 // record the span of its closing delimiter.
 //
 // Output (core to bridge): a status byte, then
-//   status 0: records. Tags 0 to 6 are followed at once by a u32 span word
-//             (Span::bits: top two bits 0 = input span n, 1 = call site,
-//             2 = call site located at input span n; low 30 bits n), then
-//             the record's payload as above; a close record's span word is
-//             not used (a group has the span of its open record). Two more
-//             tags carry no span word:
-//   7 text             u32 length, UTF-8 Rust source of call-site tokens
-//                      (whole groups only), for the bridge to parse in one
-//                      call: the compiler gives parsed tokens the call-site
-//                      span.
-//   8 input tree       u32 n: the input token of record n unchanged, or for
-//                      an open record the whole input group.
-//   status 1: a panic: u32 length, UTF-8 message.
+//   status 0: three zero bytes and a u32 record count, then that many
+//             fixed-size records, then the texts they carry, back to back
+//             in record order. The bridge reads the records in place, so
+//             their words are in this machine's byte order. Each record is
+//             12 bytes: the tag, a payload byte (a punct's character, an
+//             open record's delimiter, else 0), two zero bytes, a u32 word
+//             and the u32 length of the record's text (0 when it has none).
+//             For tags 0 to 6 the word is the span word (Span::bits: top
+//             two bits 0 = input span n, 1 = call site, 2 = call site
+//             located at input span n; low 30 bits n); a close record's
+//             span word is not used (a group has the span of its open
+//             record). Two more tags:
+//   7 text             Rust source of call-site tokens (whole groups only),
+//                      for the bridge to parse in one call: the compiler
+//                      gives parsed tokens the call-site span.
+//   8 input tree       word n: the input token of record n unchanged, or
+//                      for an open record the whole input group.
+//   status 1: a panic: u32 length (little-endian), UTF-8 message.
 #pragma once
 
 #include <cstddef>

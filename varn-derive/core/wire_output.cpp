@@ -119,8 +119,7 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   const PrefixCount all_text_safe(text_safe);
   const PrefixCount all_continue(continues);
 
-  std::string out(max_output_size(s), '\0');
-  Writer w(out.data() + 1);
+  Writer w(n, max_output_text(s));
   // The run of text-safe tokens (whole groups included) not yet written:
   // tokens [run_begin, i).
   size_t run_begin = 0;
@@ -153,8 +152,13 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
     run_begin = i;
   }
   flush_run(n);
-  out.resize(static_cast<size_t>(w.at() - out.data()));
-  return out;
+  return std::move(w).finish();
+}
+
+std::string encode_output_tokens(const TokenStream& tokens) {
+  Writer w(tokens.size(), max_output_text(tokens));
+  for (const Token& t : tokens.tokens) w.full_record(t);
+  return std::move(w).finish();
 }
 
 }  // namespace varn

@@ -2,6 +2,7 @@
 // output encoders share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ enum Tag : uint8_t {
   kText = 7,
   kInputTree = 8,
 };
+
+// The output form's layout: a header (status byte, three zero bytes, the
+// record count), the records, then their texts.
+constexpr size_t kOutputHeaderSize = 8;
+// Tag, payload byte, two zero bytes, the span word (or input record index),
+// the text's length.
+constexpr size_t kOutputRecordSize = 12;
 
 void put_u32(std::string& out, uint32_t v);
 // A u32 length, then the bytes; throws std::length_error past 4 GiB.

@@ -1,5 +1,5 @@
-// The writer that both output encoders (wire.cpp, wire_output.cpp) fill
-// their pre-sized buffers with.
+// The writer that both output encoders (wire_output.cpp) fill the output
+// form with: fixed-size records, then the texts they carry.
 #pragma once
 
 #include <cstddef>
@@ -7,102 +7,121 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "token.h"
 #include "wire_records.h"
 
 namespace varn::wire {
 
-// Writes output records into memory sized beforehand by max_output_size,
-// so no write checks or grows.
+// Writes at most `max_records` records, and texts of at most `max_text`
+// bytes in all, into memory sized once: records from the front, texts into
+// a region of their own that `finish` moves right behind the last record.
+// No write checks or grows.
 class Writer {
  public:
-  explicit Writer(char* at) : at_(at) {}
-  char* at() const { return at_; }
-
-  void byte(char c) { *at_++ = c; }
-  void u32(uint32_t v) {
-    for (int k = 0; k < 4; ++k) *at_++ = static_cast<char>((v >> (8 * k)) & 0xff);
-  }
-  void bytes(const char* data, size_t len) {
-    std::memcpy(at_, data, len);
-    at_ += len;
-  }
+  Writer(size_t max_records, size_t max_text)
+      : out_(kOutputHeaderSize + max_records * kOutputRecordSize + max_text, '\0'),
+        record_(out_.data() + kOutputHeaderSize),
+        text_start_(record_ + max_records * kOutputRecordSize),
+        text_(text_start_) {}
 
   // A record with its span word.
   void full_record(const Token& t) {
-    byte(static_cast<char>(tag_of(t)));
-    u32(t.span.bits());
     switch (t.kind) {
       case TokenKind::Ident:
       case TokenKind::Literal:
-        u32(static_cast<uint32_t>(t.text.size()));
-        bytes(t.text.data(), t.text.size());
+        record(tag_of(t), 0, t.span.bits(), t.text.data(), t.text.size());
         return;
       case TokenKind::Punct:
-        byte(t.text.empty() ? '?' : t.text[0]);
+        record(tag_of(t), static_cast<uint8_t>(t.text.empty() ? '?' : t.text[0]), t.span.bits(), nullptr, 0);
         return;
       case TokenKind::Open:
-        byte(static_cast<char>(t.delimiter));
+        record(kOpen, static_cast<uint8_t>(t.delimiter), t.span.bits(), nullptr, 0);
         return;
       case TokenKind::Close:
+        record(kClose, 0, t.span.bits(), nullptr, 0);
         return;
     }
   }
 
-  void input_tree(uint32_t record) {
-    byte(static_cast<char>(kInputTree));
-    u32(record);
-  }
+  void input_tree(uint32_t record_index) { record(kInputTree, 0, record_index, nullptr, 0); }
 
   // A text record of tokens [begin, end): one space between two tokens but
   // after a joint punct.
   void text(const Token* begin, const Token* end) {
-    byte(static_cast<char>(kText));
-    char* const length = at_;
-    at_ += 4;
-    char* const start = at_;
+    char* const start = text_;
     bool glue = true;
     for (const Token* t = begin; t != end; ++t) {
-      if (!glue) byte(' ');
+      if (!glue) *text_++ = ' ';
       glue = false;
       switch (t->kind) {
         case TokenKind::Ident:
         case TokenKind::Literal:
-          bytes(t->text.data(), t->text.size());
+          std::memcpy(text_, t->text.data(), t->text.size());
+          text_ += t->text.size();
           break;
         case TokenKind::Punct:
-          byte(t->text[0]);
+          *text_++ = t->text[0];
           glue = t->spacing == Spacing::Joint;
           break;
         case TokenKind::Open:
-          byte(*delimiter_open_text(t->delimiter));
+          *text_++ = *delimiter_open_text(t->delimiter);
           break;
         case TokenKind::Close:
-          byte(*delimiter_close_text(t->delimiter));
+          *text_++ = *delimiter_close_text(t->delimiter);
           break;
       }
     }
-    const auto len = static_cast<size_t>(at_ - start);
+    const auto len = static_cast<size_t>(text_ - start);
     if (len > std::numeric_limits<uint32_t>::max()) throw std::length_error("text run too long for the wire");
-    Writer(length).u32(static_cast<uint32_t>(len));
+    put_record(kText, 0, 0, static_cast<uint32_t>(len));
+  }
+
+  // The output form: the header, the records, and the texts right behind.
+  std::string finish() && {
+    const auto records = static_cast<size_t>(record_ - (out_.data() + kOutputHeaderSize)) / kOutputRecordSize;
+    if (records > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records for the wire");
+    const auto count = static_cast<uint32_t>(records);
+    std::memcpy(out_.data() + 4, &count, 4);
+    const auto text_len = static_cast<size_t>(text_ - text_start_);
+    std::memmove(record_, text_start_, text_len);
+    out_.resize(static_cast<size_t>(record_ - out_.data()) + text_len);
+    return std::move(out_);
   }
 
  private:
-  char* at_;
+  void record(uint8_t tag, uint8_t byte, uint32_t word, const char* text, size_t len) {
+    if (len != 0) std::memcpy(text_, text, len);
+    text_ += len;
+    put_record(tag, byte, word, static_cast<uint32_t>(len));
+  }
+
+  // The bridge reads records in place, so the words are in this machine's
+  // byte order.
+  void put_record(uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
+    record_[0] = static_cast<char>(tag);
+    record_[1] = static_cast<char>(byte);
+    std::memcpy(record_ + 4, &word, 4);
+    std::memcpy(record_ + 8, &len, 4);
+    record_ += kOutputRecordSize;
+  }
+
+  std::string out_;
+  char* record_;
+  char* const text_start_;
+  char* text_;
 };
 
-// The most bytes the output form of `tokens` can take, its status byte
-// included: per token a full record (9 bytes and its text), which is more
-// than its share of a text record (its text, a space, and part of a 5-byte
-// header shared by at least eight tokens) or of an input-tree record.
+// The most text the output form of `tokens` can carry: each token's text (a
+// delimiter's is one character, though a token holds none) and a space.
 // Throws std::length_error for a text the wire cannot carry.
-inline size_t max_output_size(const TokenStream& tokens) {
-  size_t bound = 1;
+inline size_t max_output_text(const TokenStream& tokens) {
+  size_t bound = 0;
   for (const Token& t : tokens.tokens) {
     if (t.text.size() > std::numeric_limits<uint32_t>::max())
       throw std::length_error("token text too long for the wire");
-    bound += 9 + t.text.size();
+    bound += (t.text.empty() ? 1 : t.text.size()) + 1;
   }
   return bound;
 }

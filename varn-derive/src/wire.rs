@@ -1,12 +1,17 @@
 //! Token streams to and from the wire form of `core/wire.h`.
 //!
 //! Tags: 0 identifier, 1 raw identifier, 2 punct alone, 3 punct joint,
-//! 4 literal, 5 group open (delimiter byte), 6 group close. Lengths are u32
-//! little-endian. The input carries no spans: the n-th record is input span
-//! n, kept here with its token. The output prefixes a status byte and gives
-//! every such record a span word after its tag; it adds 7, a run of
-//! call-site tokens as source text, and 8, an input token or group handed
-//! back unchanged.
+//! 4 literal, 5 group open (delimiter byte), 6 group close.
+//!
+//! The input is a stream of records, lengths u32 little-endian. It carries
+//! no spans: the n-th record is input span n, kept here with its token.
+//!
+//! The output is a status byte; for a panic, its message. For tokens, a
+//! header with the record count, then fixed-size records read in place
+//! (each with a span word, or an input record's index, and a text length),
+//! then their texts back to back. Besides the tags above there are 7, a run
+//! of call-site tokens as source text, and 8, an input token or group
+//! handed back unchanged.
 //!
 //! Neither direction recurses: the compiler may hand over very deep streams.
 //!
@@ -93,64 +98,72 @@ impl Input {
     /// The core's answer as tokens, or the message of the panic it asks for.
     pub fn decode_output(&self, bytes: &[u8]) -> Result<TokenStream, String> {
         match bytes.first() {
-            Some(0) => self.decode_tokens(&bytes[1..]).ok_or_else(|| MALFORMED.to_owned()),
-            Some(1) => {
-                let mut reader = Reader { bytes, at: 1 };
-                let message = reader.text().filter(|_| reader.at == bytes.len());
-                Err(message.unwrap_or(MALFORMED).to_owned())
-            }
+            Some(0) => self.decode_tokens(bytes).ok_or_else(|| MALFORMED.to_owned()),
+            Some(1) => Err(panic_message(&bytes[1..]).unwrap_or(MALFORMED).to_owned()),
             _ => Err(MALFORMED.to_owned()),
         }
     }
 
     fn decode_tokens(&self, bytes: &[u8]) -> Option<TokenStream> {
-        let mut reader = Reader { bytes, at: 0 };
+        let (records, texts) = records_and_texts(bytes)?;
+        let spans = &self.spans[..];
+        let trees = &self.trees[..];
         // Asked once: each ask is a look into the compiler's bridge state.
         let call_site = Span::call_site();
         // The group being filled, and for each enclosing group its delimiter,
         // its span and what it had so far.
         let mut level = Level::default();
         let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
-        while reader.at < bytes.len() {
-            let tag = bytes[reader.at];
-            reader.at += 1;
-            // Every record but text has a u32 next: a span word or a record
-            // index.
-            let word = reader.u32()?;
+        let mut text_at = 0;
+        let mut i = 0;
+        // Indexing and plain arithmetic, no helpers: this loop runs once per
+        // output token, unoptimised in every debug build.
+        while i < records.len() {
+            let record = &records[i];
+            i += 1;
+            let text_end = text_at + record.len as usize;
+            let text = texts.get(text_at..text_end)?;
+            text_at = text_end;
+            let tag = record.tag;
             if tag == TEXT {
-                let Ok(run) = reader.str(word as usize)?.parse::<TokenStream>() else {
+                let Ok(run) = text.parse::<TokenStream>() else {
                     return None;
                 };
                 level.push_stream(run);
                 continue;
             }
+            let index = (record.word & INDEX_MASK) as usize;
             if tag == INPUT_TREE {
-                let index = word as usize;
-                if index >= self.trees.len() {
+                if record.word as usize >= trees.len() {
                     return None;
                 }
-                level.trees.push(self.trees[index].clone()?);
+                level.trees.push(trees[record.word as usize].clone()?);
                 continue;
             }
-            let span = self.span(word, call_site)?;
+            let span = match record.word >> 30 {
+                0 if index < spans.len() => spans[index],
+                1 => call_site,
+                2 if index < spans.len() => call_site.located_at(spans[index]),
+                _ => return None,
+            };
             match tag {
                 PUNCT_ALONE | PUNCT_JOINT => {
                     let spacing = if tag == PUNCT_JOINT { Spacing::Joint } else { Spacing::Alone };
-                    let mut punct = Punct::new(reader.u8()? as char, spacing);
+                    let mut punct = Punct::new(record.byte as char, spacing);
                     punct.set_span(span);
                     level.trees.push(TokenTree::Punct(punct));
                 }
-                IDENT => level.trees.push(TokenTree::Ident(Ident::new(reader.text()?, span))),
-                RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(reader.text()?, span))),
+                IDENT => level.trees.push(TokenTree::Ident(Ident::new(text, span))),
+                RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(text, span))),
                 LITERAL => {
-                    let Ok(mut literal) = reader.text()?.parse::<Literal>() else {
+                    let Ok(mut literal) = text.parse::<Literal>() else {
                         return None;
                     };
                     literal.set_span(span);
                     level.trees.push(TokenTree::Literal(literal));
                 }
                 OPEN => {
-                    let delimiter = match reader.u8()? {
+                    let delimiter = match record.byte {
                         0 => Delimiter::Parenthesis,
                         1 => Delimiter::Bracket,
                         2 => Delimiter::Brace,
@@ -169,21 +182,50 @@ impl Input {
                 _ => return None,
             }
         }
-        if !open.is_empty() {
+        if !open.is_empty() || text_at != texts.len() {
             return None;
         }
         Some(level.finish())
     }
+}
 
-    fn span(&self, word: u32, call_site: Span) -> Option<Span> {
-        let index = (word & ((1 << 30) - 1)) as usize;
-        match word >> 30 {
-            0 if index < self.spans.len() => Some(self.spans[index]),
-            1 => Some(call_site),
-            2 if index < self.spans.len() => Some(call_site.located_at(self.spans[index])),
-            _ => None,
-        }
+/// One output record as the core lays it out (core/wire_records.h), read in
+/// place.
+#[repr(C)]
+struct Record {
+    tag: u8,
+    /// A punct's character or a group's delimiter.
+    byte: u8,
+    _zero: [u8; 2],
+    /// The span word, or for an input tree the input record's index.
+    word: u32,
+    /// The length of the record's text in the texts after the records.
+    len: u32,
+}
+
+const HEADER_SIZE: usize = 8;
+const INDEX_MASK: u32 = (1 << 30) - 1;
+
+/// The records of a token output and the texts behind them.
+fn records_and_texts(bytes: &[u8]) -> Option<(&[Record], &str)> {
+    if bytes.len() < HEADER_SIZE {
+        return None;
     }
+    let count = u32::from_ne_bytes([bytes[4], bytes[5], bytes[6], bytes[7]]) as usize;
+    let records_end = count.checked_mul(std::mem::size_of::<Record>())?.checked_add(HEADER_SIZE)?;
+    if records_end > bytes.len() {
+        return None;
+    }
+    let first = bytes[HEADER_SIZE..].as_ptr();
+    if first as usize % std::mem::align_of::<Record>() != 0 {
+        return None;
+    }
+    // SAFETY: `count` records lie between the header and `records_end`
+    // (checked above), suitably aligned (checked above); every bit pattern
+    // is a valid `Record`, and the bytes outlive the returned slice.
+    let records = unsafe { std::slice::from_raw_parts(first.cast::<Record>(), count) };
+    let texts = std::str::from_utf8(&bytes[records_end..]).ok()?;
+    Some((records, texts))
 }
 
 /// Writes a record's tag, length and text: the token as the compiler
@@ -232,42 +274,15 @@ impl Level {
     }
 }
 
-struct Reader<'a> {
-    bytes: &'a [u8],
-    at: usize,
-}
-
-impl<'a> Reader<'a> {
-    fn u8(&mut self) -> Option<u8> {
-        if self.at >= self.bytes.len() {
-            return None;
-        }
-        self.at += 1;
-        Some(self.bytes[self.at - 1])
+/// The message of a panic output: a u32 length (little-endian), then the
+/// UTF-8 message, to the end.
+fn panic_message(bytes: &[u8]) -> Option<&str> {
+    if bytes.len() < 4 {
+        return None;
     }
-
-    fn u32(&mut self) -> Option<u32> {
-        let at = self.at;
-        if self.bytes.len() - at < 4 {
-            return None;
-        }
-        self.at = at + 4;
-        let b = self.bytes;
-        Some(b[at] as u32 | (b[at + 1] as u32) << 8 | (b[at + 2] as u32) << 16 | (b[at + 3] as u32) << 24)
+    let len = u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]) as usize;
+    if bytes.len() - 4 != len {
+        return None;
     }
-
-    /// A u32 length, then that many bytes of UTF-8.
-    fn text(&mut self) -> Option<&'a str> {
-        let len = self.u32()? as usize;
-        self.str(len)
-    }
-
-    fn str(&mut self, len: usize) -> Option<&'a str> {
-        let at = self.at;
-        if self.bytes.len() - at < len {
-            return None;
-        }
-        self.at = at + len;
-        std::str::from_utf8(&self.bytes[at..at + len]).ok()
-    }
+    std::str::from_utf8(&bytes[4..]).ok()
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -156,12 +157,18 @@ TEST(Wire, OutputFormCarriesSpanWords) {
               make_open(Delimiter::Brace, Span::call_site_at(Span::input(7))),
               make_literal("1"), make_close(Delimiter::Brace)};
   ASSERT_TRUE(s.link_groups());
-  std::string expected = std::string("\x00", 1) +                     // status
-                         std::string("\x00", 1) + u32le(3) + u32le(1) + "x" +
-                         "\x03" + u32le(1u << 30) + ":" +
-                         "\x05" + u32le((2u << 30) | 7) + "\x02" +
-                         "\x04" + u32le(1u << 30) + u32le(1) + "1" +
-                         "\x06" + u32le(1u << 30);
+  // Records in this machine's byte order: tag, byte, two zero bytes, word,
+  // text length; then the texts.
+  auto record = [](uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
+    std::string r{static_cast<char>(tag), static_cast<char>(byte), '\0', '\0'};
+    r.append(reinterpret_cast<const char*>(&word), 4);
+    r.append(reinterpret_cast<const char*>(&len), 4);
+    return r;
+  };
+  const uint32_t count = 5;
+  std::string expected = std::string("\x00\x00\x00\x00", 4) + std::string(reinterpret_cast<const char*>(&count), 4) +
+                         record(0, 0, 3, 1) + record(3, ':', 1u << 30, 0) + record(5, 2, (2u << 30) | 7, 0) +
+                         record(4, 0, 1u << 30, 1) + record(6, 0, 1u << 30, 0) + "x1";
   EXPECT_EQ(encode_output_tokens(s), expected);
   EXPECT_EQ(encode_output_panic("boom"), "\x01" + u32le(4) + "boom");
 }
@@ -170,26 +177,11 @@ TEST(Wire, OutputFormCarriesSpanWords) {
 // F full record.
 std::string record_kinds(const std::string& bytes) {
   std::string kinds;
-  size_t at = 1;
-  auto u32_at = [&](size_t i) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= uint32_t{static_cast<uint8_t>(bytes[i + k])} << (8 * k);
-    return v;
-  };
-  while (at < bytes.size()) {
-    const auto tag = static_cast<uint8_t>(bytes[at]);
-    if (tag == 7) {
-      kinds += 'T';
-      at += 5 + u32_at(at + 1);
-    } else if (tag == 8) {
-      kinds += 'R';
-      at += 5;
-    } else {
-      kinds += 'F';
-      at += 5;
-      if (tag <= 1 || tag == 4) at += 4 + u32_at(at);
-      else if (tag != 6) at += 1;
-    }
+  uint32_t count = 0;
+  std::memcpy(&count, bytes.data() + 4, 4);
+  for (uint32_t r = 0; r < count; ++r) {
+    const auto tag = static_cast<uint8_t>(bytes[8 + 12 * size_t{r}]);
+    kinds += tag == 7 ? 'T' : tag == 8 ? 'R' : 'F';
   }
   return kinds;
 }
