@@ -35,8 +35,21 @@ class Reader {
     return true;
   }
 
+  // An identifier's name: the bytes up to the next record's tag (every tag
+  // is below 0x20, and no identifier holds such a byte) or the end. The
+  // bridge writes names as the compiler prints them, with no length before:
+  // that saves it a pass in its unoptimised code. Empty is malformed.
+  bool name(std::string& out) {
+    const uint8_t* end = pos_;
+    while (end != end_ && *end >= 0x20) ++end;
+    if (end == pos_) return false;
+    out.assign(reinterpret_cast<const char*>(pos_), static_cast<size_t>(end - pos_));
+    pos_ = end;
+    return true;
+  }
+
   // A u32 length followed by that many bytes; an empty text is malformed
-  // since no identifier or literal is empty.
+  // since no literal is empty.
   bool text(std::string& out) {
     uint32_t len = 0;
     if (!u32(len) || len == 0) return false;
@@ -87,6 +100,8 @@ uint8_t tag_of(const Token& t) {
 void put_payload(std::string& out, const Token& t) {
   switch (t.kind) {
     case TokenKind::Ident:
+      out += t.text;
+      return;
     case TokenKind::Literal:
       put_text(out, t.text);
       return;
@@ -131,7 +146,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
       case kRawIdent:
         t.kind = TokenKind::Ident;
         t.raw = tag == kRawIdent;
-        if (!in.text(t.text)) return std::nullopt;
+        if (!in.name(t.text)) return std::nullopt;
         // The bridge sends identifiers as the compiler prints them.
         if (!t.raw && t.text.size() > 2 && t.text[0] == 'r' && t.text[1] == '#') {
           t.raw = true;
@@ -174,6 +189,8 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
     }
   }
   if (!open.empty()) return std::nullopt;
+  // Where the last record ends, so that every record's extent is known.
+  if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(len));
   return out;
 }
 

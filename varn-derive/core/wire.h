@@ -1,20 +1,20 @@
 // The compact wire form in which token streams cross between the bridge and
-// the core. All integers are little-endian.
+// the core.
 //
-// A stream is a sequence of records, each starting with a tag byte:
-//   0 identifier       u32 length, UTF-8 name (from the bridge, `r#` first
-//                      when raw: the compiler prints it so)
-//   1 raw identifier   u32 length, UTF-8 name (without `r#`)
+// Input (bridge to core): a sequence of records, each starting with a tag
+// byte; lengths are u32 little-endian.
+//   0 identifier       UTF-8 name, `r#` first when raw (the compiler prints
+//                      it so), up to the next tag (every tag is below 0x20,
+//                      and no name holds such a byte) or the end
+//   1 raw identifier   the same, the name without `r#`
 //   2 punct, alone     u8 character
 //   3 punct, joint     u8 character
 //   4 literal          u32 length, UTF-8 source text
 //   5 group open       u8 delimiter: 0 ( ), 1 [ ], 2 { }, 3 invisible
 //   6 group close
-//
-// Input (bridge to core): records as above, nothing else. The n-th record
-// (counting opens and closes) carries the input span handle n; the bridge
-// keeps the compiler spans: for an open record the group's span, for a close
-// record the span of its closing delimiter.
+// The n-th record (counting opens and closes) carries the input span
+// handle n; the bridge keeps the compiler spans: for an open record the
+// group's span, for a close record the span of its closing delimiter.
 //
 // Output (core to bridge): a status byte, then
 //   status 0: three zero bytes and a u32 record count, then that many
@@ -49,14 +49,14 @@ namespace varn {
 
 // Decodes the input form; nullopt when the bytes are malformed or the
 // groups do not balance. `record_offsets`, when given, receives where each
-// record starts in `data`.
+// record starts in `data`, and last where the last one ends.
 std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
                                         std::vector<uint32_t>* record_offsets = nullptr);
 // Encodes a stream in the input form (for tests and tools).
 std::string encode_input(const TokenStream& tokens);
 
-// The input form as the output encoder sees it: the bytes and where each
-// record starts (from decode_input).
+// The input form as the output encoder sees it: the bytes, where each
+// record starts and where the last ends (from decode_input).
 struct InputRecords {
   const uint8_t* data = nullptr;
   std::vector<uint32_t> offsets;

@@ -29,11 +29,16 @@ bool is_group_delimiter(const Token& t) {
 bool is_input_record(const Token& t, const InputRecords& input) {
   if (t.span.kind() != Span::Kind::Input) return false;
   const uint32_t n = t.span.index();
-  if (n >= input.offsets.size()) return false;
+  // The offsets end with where the last record ends.
+  if (size_t{n} + 1 >= input.offsets.size()) return false;
   const uint8_t* record = input.data + input.offsets[n];
   if (record[0] != tag_of(t)) return false;
   switch (t.kind) {
-    case TokenKind::Ident:
+    case TokenKind::Ident: {
+      // A name runs to the next record.
+      const size_t len = input.offsets[n + 1] - input.offsets[n] - 1;
+      return len == t.text.size() && std::memcmp(record + 1, t.text.data(), len) == 0;
+    }
     case TokenKind::Literal: {
       const uint32_t len = static_cast<uint32_t>(record[1]) | static_cast<uint32_t>(record[2]) << 8 |
                            static_cast<uint32_t>(record[3]) << 16 | static_cast<uint32_t>(record[4]) << 24;

@@ -34,7 +34,7 @@ void put_u32(std::string& out, uint32_t v);
 // A u32 length, then the bytes; throws std::length_error past 4 GiB.
 void put_text(std::string& out, std::string_view text);
 uint8_t tag_of(const Token& t);
-// The payload that follows the tag (and, in the output form, the span word).
+// The payload that follows the tag in the input form.
 void put_payload(std::string& out, const Token& t);
 
 }  // namespace varn::wire

@@ -3,8 +3,9 @@
 //! Tags: 0 identifier, 1 raw identifier, 2 punct alone, 3 punct joint,
 //! 4 literal, 5 group open (delimiter byte), 6 group close.
 //!
-//! The input is a stream of records, lengths u32 little-endian. It carries
-//! no spans: the n-th record is input span n, kept here with its token.
+//! The input is a stream of records: an identifier runs to the next tag,
+//! a literal has a u32 little-endian length first. It carries no spans: the
+//! n-th record is input span n, kept here with its token.
 //!
 //! The output is a status byte; for a panic, its message. For tokens, a
 //! header with the record count, then fixed-size records read in place
@@ -40,8 +41,8 @@ const MALFORMED: &str = "internal error: malformed token stream from the core";
 /// every record and its token (none for a close record).
 pub struct Input {
     bytes: Vec<u8>,
-    spans: Vec<Span>,
-    trees: Vec<Option<TokenTree>>,
+    /// One entry per record, so one push per record.
+    records: Vec<(Span, Option<TokenTree>)>,
 }
 
 impl Input {
@@ -50,7 +51,7 @@ impl Input {
     }
 
     pub fn encode(stream: TokenStream) -> Input {
-        let mut input = Input { bytes: Vec::new(), spans: Vec::new(), trees: Vec::new() };
+        let mut input = Input { bytes: Vec::new(), records: Vec::new() };
         // Each level: the trees left to visit and the span of the close
         // record that ends it (none for the outermost stream).
         let mut stack = vec![(stream.into_iter(), None)];
@@ -58,8 +59,7 @@ impl Input {
             let Some(tree) = trees.next() else {
                 if let Some(span) = close.take() {
                     input.bytes.push(CLOSE);
-                    input.spans.push(span);
-                    input.trees.push(None);
+                    input.records.push((span, None));
                 }
                 stack.pop();
                 continue;
@@ -77,8 +77,12 @@ impl Input {
                     stack.push((group.stream().into_iter(), Some(group.span_close())));
                 }
                 // A raw identifier prints as `r#name`, which the core
-                // reads as raw.
-                TokenTree::Ident(ident) => push_display(&mut input.bytes, IDENT, ident),
+                // reads as raw. The name runs to the next tag.
+                TokenTree::Ident(ident) => {
+                    input.bytes.push(IDENT);
+                    // Writing to a Vec cannot fail.
+                    let _ = write!(input.bytes, "{ident}");
+                }
                 TokenTree::Punct(punct) => {
                     input.bytes.push(match punct.spacing() {
                         Spacing::Alone => PUNCT_ALONE,
@@ -89,8 +93,7 @@ impl Input {
                 }
                 TokenTree::Literal(literal) => push_display(&mut input.bytes, LITERAL, literal),
             }
-            input.spans.push(span);
-            input.trees.push(Some(tree));
+            input.records.push((span, Some(tree)));
         }
         input
     }
@@ -106,8 +109,7 @@ impl Input {
 
     fn decode_tokens(&self, bytes: &[u8]) -> Option<TokenStream> {
         let (records, texts) = records_and_texts(bytes)?;
-        let spans = &self.spans[..];
-        let trees = &self.trees[..];
+        let kept = &self.records[..];
         // Asked once: each ask is a look into the compiler's bridge state.
         let call_site = Span::call_site();
         // The group being filled, and for each enclosing group its delimiter,
@@ -134,16 +136,16 @@ impl Input {
             }
             let index = (record.word & INDEX_MASK) as usize;
             if tag == INPUT_TREE {
-                if record.word as usize >= trees.len() {
+                if record.word as usize >= kept.len() {
                     return None;
                 }
-                level.trees.push(trees[record.word as usize].clone()?);
+                level.trees.push(kept[record.word as usize].1.clone()?);
                 continue;
             }
             let span = match record.word >> 30 {
-                0 if index < spans.len() => spans[index],
+                0 if index < kept.len() => kept[index].0,
                 1 => call_site,
-                2 if index < spans.len() => call_site.located_at(spans[index]),
+                2 if index < kept.len() => call_site.located_at(kept[index].0),
                 _ => return None,
             };
             match tag {

@@ -115,11 +115,12 @@ TEST(Wire, MalformedInputIsRefused) {
       std::string("\x06", 1),                        // close without open
       std::string("\x05\x00", 2),                    // open never closed
       std::string("\x05\x00\x06\x06", 4),            // one close too many
-      std::string("\x00", 1) + u32le(0),             // empty identifier
+      std::string("\x00", 1),                        // empty identifier at the end
+      std::string("\x00\x02+", 3),                   // empty identifier before a record
+      std::string("\x00a\x1f", 3),                   // a name ends at a byte below 0x20: no such tag
       std::string("\x04", 1) + u32le(0xffffffff) + "x",  // length past the end
       std::string("\x02\x00", 2),                    // NUL punctuation
       std::string("\x03\xc3", 2),                    // non-ASCII punctuation
-      std::string("\x01", 1) + u32le(3) + "ab",      // raw identifier cut short
   };
   for (const std::string& wire : cases) {
     EXPECT_FALSE(decode_input(bytes(wire), wire.size()).has_value());
@@ -129,7 +130,7 @@ TEST(Wire, MalformedInputIsRefused) {
 }
 
 TEST(Wire, AnIdentifierSentAsTheCompilerPrintsItMayBeRaw) {
-  const std::string wire = std::string("\x00", 1) + u32le(7) + "r#match" + std::string("\x00", 1) + u32le(2) + "r#";
+  const std::string wire = std::string("\x00r#match\x00r#", 11);
   std::optional<TokenStream> s = decode_input(bytes(wire), wire.size());
   ASSERT_TRUE(s.has_value());
   ASSERT_EQ(s->size(), 2u);
