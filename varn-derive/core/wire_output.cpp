@@ -8,6 +8,7 @@
 // (a new source file, a call across its bridge, a stream to join).
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,10 @@ bool is_input_record(const Token& t, const InputRecords& input) {
 }
 
 // Whether token i, on its own, parses back from source text as itself with
-// the call-site span. `text_safe` already holds the answers for the tokens
-// after i: a joint punct is only written joint when the next token is one
-// that keeps it joint.
-bool parses_back(const TokenStream& s, size_t i, const std::vector<uint8_t>& text_safe) {
+// the call-site span. `next_safe` is the answer for token i + 1: a joint
+// punct is only written joint when the next token is one that keeps it
+// joint.
+bool parses_back(const TokenStream& s, size_t i, bool next_safe) {
   const Token& t = s.tokens[i];
   if (t.span != Span::call_site()) return false;
   switch (t.kind) {
@@ -75,7 +76,7 @@ bool parses_back(const TokenStream& s, size_t i, const std::vector<uint8_t>& tex
     case TokenKind::Punct: {
       if (t.text.size() != 1) return false;
       const char c = t.text[0];
-      const bool has_next = i + 1 < s.size() && text_safe[i + 1];
+      const bool has_next = i + 1 < s.size() && next_safe;
       const Token* next = has_next ? &s.tokens[i + 1] : nullptr;
       if (c == '\'') {
         // A lifetime: the quote joint to a plain identifier.
@@ -92,16 +93,14 @@ bool parses_back(const TokenStream& s, size_t i, const std::vector<uint8_t>& tex
   return false;
 }
 
-// Counts over [begin, end) of a per-token flag, in constant time.
-class PrefixCount {
- public:
-  explicit PrefixCount(const std::vector<uint8_t>& flags) : sums_(flags.size() + 1, 0) {
-    for (size_t i = 0; i < flags.size(); ++i) sums_[i + 1] = sums_[i] + flags[i];
-  }
-  bool all(size_t begin, size_t end) const { return sums_[end] - sums_[begin] == end - begin; }
-
- private:
-  std::vector<size_t> sums_;
+// What the encoder needs to know of each token, found in one pass from the
+// end. The counts run to the end of the stream, so that a range holds none
+// of a kind when the counts at its two ends are equal.
+struct TokenFacts {
+  uint32_t unsafe_from;   // tokens that do not parse back as text
+  uint32_t breaks_after;  // tokens after this one that do not continue the input token before them
+  bool text_safe;
+  bool same;  // an unchanged input token
 };
 
 // Runs of fewer tokens go as records.
@@ -111,20 +110,33 @@ constexpr size_t kMinTextRun = 8;
 
 std::string encode_output(const TokenStream& s, const InputRecords& input) {
   const size_t n = s.size();
-  std::vector<uint8_t> text_safe(n, 0);
-  for (size_t i = n; i-- > 0;) text_safe[i] = parses_back(s, i, text_safe);
-  // same[i]: token i is an unchanged input token; continues[i]: and so is
-  // token i - 1, the input token right before it.
-  std::vector<uint8_t> same(n, 0), continues(n, 0);
-  for (size_t i = 0; i < n; ++i) {
-    same[i] = is_input_record(s.tokens[i], input);
-    continues[i] = same[i] && i > 0 && same[i - 1] &&
-                   s.tokens[i].span.index() == s.tokens[i - 1].span.index() + 1;
+  // Every entry is written before it is read: left uninitialised, as the
+  // stream may be long.
+  std::unique_ptr<TokenFacts[]> facts(new TokenFacts[n + 1]);
+  facts[n] = TokenFacts{0, 0, false, false};
+  size_t max_text = 0;
+  for (size_t i = n; i-- > 0;) {
+    const Token& t = s.tokens[i];
+    TokenFacts& f = facts[i];
+    const TokenFacts& after = facts[i + 1];
+    f.text_safe = parses_back(s, i, after.text_safe);
+    f.same = is_input_record(t, input);
+    f.unsafe_from = after.unsafe_from + !f.text_safe;
+    // Token i + 1 continues token i when both are unchanged input tokens,
+    // one right after the other in the input.
+    const bool next_continues = i + 1 < n && after.same && f.same &&
+                                s.tokens[i + 1].span.index() == t.span.index() + 1;
+    f.breaks_after = after.breaks_after + (i + 1 < n && !next_continues);
+    max_text += max_text_of(t);
   }
-  const PrefixCount all_text_safe(text_safe);
-  const PrefixCount all_continue(continues);
+  // Whether every token of [begin, end) parses back as text; whether every
+  // token after `first` up to `last` continues the input token before it.
+  auto all_text_safe = [&](size_t begin, size_t end) { return facts[begin].unsafe_from == facts[end].unsafe_from; };
+  auto continues_through = [&](size_t first, size_t last) {
+    return facts[first].breaks_after == facts[last].breaks_after;
+  };
 
-  Writer w(n, max_output_text(s));
+  Writer w(n, max_text);
   // The run of text-safe tokens (whole groups included) not yet written:
   // tokens [run_begin, i).
   size_t run_begin = 0;
@@ -141,14 +153,15 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
     // A group goes whole (to text or as one reference) or record by record.
     const size_t close = t.kind == TokenKind::Open ? t.partner : 0;
     const bool group = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
-    const bool to_text = group ? all_text_safe.all(i, close + 1) : !is_group_delimiter(t) && text_safe[i];
-    const size_t next = group && (to_text || (same[i] && all_continue.all(i + 1, close + 1))) ? close + 1 : i + 1;
+    const bool same = facts[i].same;
+    const bool to_text = group ? all_text_safe(i, close + 1) : !is_group_delimiter(t) && facts[i].text_safe;
+    const size_t next = group && (to_text || (same && continues_through(i, close))) ? close + 1 : i + 1;
     if (to_text) {
       i = next;
       continue;
     }
     flush_run(i);
-    if (same[i] && t.kind != TokenKind::Close && (t.kind != TokenKind::Open || next != i + 1)) {
+    if (same && t.kind != TokenKind::Close && (t.kind != TokenKind::Open || next != i + 1)) {
       w.input_tree(t.span.index());
     } else {
       w.full_record(t);
@@ -157,13 +170,13 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
     run_begin = i;
   }
   flush_run(n);
-  return std::move(w).finish();
+  return w.finish();
 }
 
 std::string encode_output_tokens(const TokenStream& tokens) {
   Writer w(tokens.size(), max_output_text(tokens));
   for (const Token& t : tokens.tokens) w.full_record(t);
-  return std::move(w).finish();
+  return w.finish();
 }
 
 }  // namespace varn

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -15,14 +16,14 @@
 namespace varn::wire {
 
 // Writes at most `max_records` records, and texts of at most `max_text`
-// bytes in all, into memory sized once: records from the front, texts into
-// a region of their own that `finish` moves right behind the last record.
-// No write checks or grows.
+// bytes in all, into memory sized once and left uninitialised (most of it
+// stays unused): records from the front, texts into a region of their own;
+// `finish` joins the two. No write checks or grows.
 class Writer {
  public:
   Writer(size_t max_records, size_t max_text)
-      : out_(kOutputHeaderSize + max_records * kOutputRecordSize + max_text, '\0'),
-        record_(out_.data() + kOutputHeaderSize),
+      : buffer_(new char[kOutputHeaderSize + max_records * kOutputRecordSize + max_text]),
+        record_(buffer_.get() + kOutputHeaderSize),
         text_start_(record_ + max_records * kOutputRecordSize),
         text_(text_start_) {}
 
@@ -78,16 +79,19 @@ class Writer {
     put_record(kText, 0, 0, static_cast<uint32_t>(len));
   }
 
-  // The output form: the header, the records, and the texts right behind.
-  std::string finish() && {
-    const auto records = static_cast<size_t>(record_ - (out_.data() + kOutputHeaderSize)) / kOutputRecordSize;
+  // The output form: the header (status 0), the records, and the texts
+  // right behind.
+  std::string finish() const {
+    const auto records = static_cast<size_t>(record_ - (buffer_.get() + kOutputHeaderSize)) / kOutputRecordSize;
     if (records > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records for the wire");
     const auto count = static_cast<uint32_t>(records);
-    std::memcpy(out_.data() + 4, &count, 4);
-    const auto text_len = static_cast<size_t>(text_ - text_start_);
-    std::memmove(record_, text_start_, text_len);
-    out_.resize(static_cast<size_t>(record_ - out_.data()) + text_len);
-    return std::move(out_);
+    std::memset(buffer_.get(), 0, 4);
+    std::memcpy(buffer_.get() + 4, &count, 4);
+    std::string out;
+    out.reserve(static_cast<size_t>(record_ - buffer_.get()) + static_cast<size_t>(text_ - text_start_));
+    out.append(buffer_.get(), record_);
+    out.append(text_start_, text_);
+    return out;
   }
 
  private:
@@ -102,27 +106,30 @@ class Writer {
   void put_record(uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
     record_[0] = static_cast<char>(tag);
     record_[1] = static_cast<char>(byte);
+    record_[2] = record_[3] = 0;
     std::memcpy(record_ + 4, &word, 4);
     std::memcpy(record_ + 8, &len, 4);
     record_ += kOutputRecordSize;
   }
 
-  std::string out_;
+  std::unique_ptr<char[]> buffer_;
   char* record_;
   char* const text_start_;
   char* text_;
 };
 
-// The most text the output form of `tokens` can carry: each token's text (a
+// The most text the output form can carry for token `t`: its text (a
 // delimiter's is one character, though a token holds none) and a space.
 // Throws std::length_error for a text the wire cannot carry.
+inline size_t max_text_of(const Token& t) {
+  if (t.text.size() > std::numeric_limits<uint32_t>::max())
+    throw std::length_error("token text too long for the wire");
+  return (t.text.empty() ? 1 : t.text.size()) + 1;
+}
+
 inline size_t max_output_text(const TokenStream& tokens) {
   size_t bound = 0;
-  for (const Token& t : tokens.tokens) {
-    if (t.text.size() > std::numeric_limits<uint32_t>::max())
-      throw std::length_error("token text too long for the wire");
-    bound += (t.text.empty() ? 1 : t.text.size()) + 1;
-  }
+  for (const Token& t : tokens.tokens) bound += max_text_of(t);
   return bound;
 }
 
