@@ -33,7 +33,7 @@ use proc_macro::TokenStream;
 /// the panic as an error on the derive.
 #[proc_macro_derive(Varnable, attributes(varn))]
 pub fn varnable_derive(input: TokenStream) -> TokenStream {
-    let input = wire::Input::encode(input);
+    let mut input = wire::Input::encode(input);
     let output = ffi::expand(input.bytes());
     match input.decode_output(output.as_slice()) {
         Ok(tokens) => tokens,

@@ -42,7 +42,18 @@ const MALFORMED: &str = "internal error: malformed token stream from the core";
 pub struct Input {
     bytes: Vec<u8>,
     /// One entry per record, so one push per record.
-    records: Vec<(Span, Option<TokenTree>)>,
+    records: Vec<Kept>,
+}
+
+/// What the bridge keeps of an input record.
+struct Kept {
+    span: Span,
+    /// None for a close record.
+    tree: Option<TokenTree>,
+    /// The call site located at `span`, once an output token has asked for
+    /// it: each ask is a call into the compiler, and a binding names the
+    /// same field several times.
+    located: Option<Span>,
 }
 
 impl Input {
@@ -59,7 +70,7 @@ impl Input {
             let Some(tree) = trees.next() else {
                 if let Some(span) = close.take() {
                     input.bytes.push(CLOSE);
-                    input.records.push((span, None));
+                    input.records.push(Kept { span, tree: None, located: None });
                 }
                 stack.pop();
                 continue;
@@ -93,13 +104,13 @@ impl Input {
                 }
                 TokenTree::Literal(literal) => push_display(&mut input.bytes, LITERAL, literal),
             }
-            input.records.push((span, Some(tree)));
+            input.records.push(Kept { span, tree: Some(tree), located: None });
         }
         input
     }
 
     /// The core's answer as tokens, or the message of the panic it asks for.
-    pub fn decode_output(&self, bytes: &[u8]) -> Result<TokenStream, String> {
+    pub fn decode_output(&mut self, bytes: &[u8]) -> Result<TokenStream, String> {
         match bytes.first() {
             Some(0) => self.decode_tokens(bytes).ok_or_else(|| MALFORMED.to_owned()),
             Some(1) => Err(panic_message(&bytes[1..]).unwrap_or(MALFORMED).to_owned()),
@@ -107,9 +118,9 @@ impl Input {
         }
     }
 
-    fn decode_tokens(&self, bytes: &[u8]) -> Option<TokenStream> {
+    fn decode_tokens(&mut self, bytes: &[u8]) -> Option<TokenStream> {
         let (records, texts) = records_and_texts(bytes)?;
-        let kept = &self.records[..];
+        let kept = &mut self.records[..];
         // Asked once: each ask is a look into the compiler's bridge state.
         let call_site = Span::call_site();
         // The group being filled, and for each enclosing group its delimiter,
@@ -139,13 +150,20 @@ impl Input {
                 if record.word as usize >= kept.len() {
                     return None;
                 }
-                level.trees.push(kept[record.word as usize].1.clone()?);
+                level.trees.push(kept[record.word as usize].tree.clone()?);
                 continue;
             }
             let span = match record.word >> 30 {
-                0 if index < kept.len() => kept[index].0,
+                0 if index < kept.len() => kept[index].span,
                 1 => call_site,
-                2 if index < kept.len() => call_site.located_at(kept[index].0),
+                2 if index < kept.len() => match kept[index].located {
+                    Some(span) => span,
+                    None => {
+                        let span = call_site.located_at(kept[index].span);
+                        kept[index].located = Some(span);
+                        span
+                    }
+                },
                 _ => return None,
             };
             match tag {

@@ -44,21 +44,21 @@ pub fn bench_bridge(input: TokenStream) -> TokenStream {
 
 #[proc_macro_derive(BenchExpand, attributes(varn))]
 pub fn bench_expand(input: TokenStream) -> TokenStream {
-    let encoded = wire::Input::encode(input);
+    let mut encoded = wire::Input::encode(input);
     let output = ffi::expand(encoded.bytes());
     encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
 }
 
 #[proc_macro_derive(BenchExpandCallSite, attributes(varn))]
 pub fn bench_expand_call_site(input: TokenStream) -> TokenStream {
-    let encoded = wire::Input::encode(input);
+    let mut encoded = wire::Input::encode(input);
     let output = bench_ffi::expand_call_site(encoded.bytes());
     encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
 }
 
 fn through_wire(name: &str, input: TokenStream, call: fn(&[u8]) -> ffi::Output) -> TokenStream {
     let start = Instant::now();
-    let encoded = wire::Input::encode(input);
+    let mut encoded = wire::Input::encode(input);
     let encoded_at = Instant::now();
     let output = call(encoded.bytes());
     let called_at = Instant::now();
