@@ -134,9 +134,13 @@ impl Input {
         while i < records.len() {
             let record = &records[i];
             i += 1;
-            let text_end = text_at + record.len as usize;
-            let text = texts.get(text_at..text_end)?;
-            text_at = text_end;
+            // Most records carry no text.
+            let mut text = "";
+            if record.len != 0 {
+                let text_end = text_at + record.len as usize;
+                text = texts.get(text_at..text_end)?;
+                text_at = text_end;
+            }
             let tag = record.tag;
             if tag == TEXT {
                 let Ok(run) = text.parse::<TokenStream>() else {
