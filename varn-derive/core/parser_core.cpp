@@ -122,20 +122,20 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
     return std::nullopt;
   }
   const size_t count = pending_.size() - m;
-  // One pass moves the children into the tree and measures the height; the
-  // node is made once the height is known to be within bounds.
-  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
+  const Element* children = pending_.data() + m;
+  // The height is measured first, so that the children are copied only into
+  // a node that is within bounds, and then in one block: per-element
+  // push_back was the parser's largest single cost.
   uint32_t height = 1;
-  for (const Element* e = pending_.data() + m, *end = pending_.data() + pending_.size(); e != end; ++e) {
-    if (e->is_node()) height = std::max(height, heights_[e->as_node().index] + 1);
-    tree_.elements.push_back(*e);
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (children[i].is_node()) height = std::max(height, heights_[children[i].as_node().index] + 1);
   if (height > kMaxTreeHeight) {
-    tree_.elements.resize(first);
     fail_at(pos_ > 0 ? pos_ - 1 : 0,
             "nesting too deep: this definition nests deeper than the derive supports");
     return std::nullopt;
   }
+  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
+  tree_.elements.insert(tree_.elements.end(), children, children + count);
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
   tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
   heights_.push_back(height);

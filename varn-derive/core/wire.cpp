@@ -36,13 +36,14 @@ class Reader {
     return true;
   }
 
-  // A u32 length followed by that many bytes; an empty text is malformed
-  // since no identifier or literal is empty.
+  // A u32 length followed by that many bytes, appended to `out` (a fresh
+  // token's empty text: append costs less than assign); an empty text is
+  // malformed since no identifier or literal is empty.
   bool text(std::string& out) {
     uint32_t len = 0;
     if (!u32(len) || len == 0) return false;
     if (static_cast<size_t>(end_ - pos_) < len) return false;
-    out.assign(reinterpret_cast<const char*>(pos_), len);
+    out.append(reinterpret_cast<const char*>(pos_), len);
     pos_ += len;
     return true;
   }
@@ -145,7 +146,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
         if (!in.u8(c) || c == 0 || c >= 0x80) return std::nullopt;
         t.kind = TokenKind::Punct;
         t.spacing = tag == kPunctJoint ? Spacing::Joint : Spacing::Alone;
-        t.text.assign(1, static_cast<char>(c));
+        t.text.push_back(static_cast<char>(c));
         break;
       }
       case kLiteral:
