@@ -51,11 +51,27 @@ TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
   return ident(lt.ident);
 }
 
-TokenBuilder& TokenBuilder::open(Delimiter d, Span span) { return push(make_open(d, span)); }
+TokenBuilder& TokenBuilder::punct(char c, Spacing spacing, Span span) {
+  Token& t = add(TokenKind::Punct, span);
+  t.spacing = spacing;
+  t.text.push_back(c);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::open(Delimiter d, Span span) {
+  const auto at = static_cast<uint32_t>(out_.tokens.size());
+  add(TokenKind::Open, span).delimiter = d;
+  link_last(at);
+  return *this;
+}
 
 TokenBuilder& TokenBuilder::close() {
   if (open_.empty()) panic("internal error: closing a group that was never opened");
-  return push(make_close(out_.tokens[open_.back()].delimiter));
+  const auto at = static_cast<uint32_t>(out_.tokens.size());
+  const Delimiter d = out_.tokens[open_.back()].delimiter;
+  add(TokenKind::Close, Span::call_site()).delimiter = d;
+  link_last(at);
+  return *this;
 }
 
 void TokenBuilder::link_last(uint32_t at) {
