@@ -60,29 +60,8 @@ size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin,
   return trees;
 }
 
-void Parser::bump() {
-  if (pos_ >= bound_) return;
-  if (token_at(pos_).kind == TokenKind::Open) {
-    bump_group_raw();
-    return;
-  }
-  pending_.push_back(Element::token(pos_++));
-}
-
 void Parser::bump_op(std::string_view op) {
   for (size_t k = 0; k < op.size(); ++k) bump();
-}
-
-bool Parser::eat_punct(char c) {
-  if (!peek_punct(c)) return false;
-  bump();
-  return true;
-}
-
-bool Parser::eat_keyword(std::string_view word) {
-  if (!peek_keyword(word)) return false;
-  bump();
-  return true;
 }
 
 bool Parser::eat_op(std::string_view op) {
@@ -228,13 +207,9 @@ Error Parser::take_error() {
   return e;
 }
 
-Parser::Nest::Nest(Parser& p) : p_(p), ok_(true) {
-  ++p_.depth_;
-  if (p_.depth_ + static_cast<int>(p_.bounds_.size()) > kMaxNesting) {
-    ok_ = false;
-    p_.fail_at(p_.pos_ < p_.tree_.tokens.size() ? p_.pos_ : 0,
-               "nesting too deep: this definition nests deeper than the derive supports");
-  }
+void Parser::fail_nesting() {
+  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0,
+          "nesting too deep: this definition nests deeper than the derive supports");
 }
 
 }  // namespace varn
