@@ -15,6 +15,9 @@ Parser::Parser(Tree& tree) : tree_(tree) {
   tree_.elements.reserve(2 * n);
   heights_.reserve(n);
   pending_.reserve(n);
+  // Groups rarely nest deeper than this; growing from empty cost two or
+  // three allocations per derive.
+  bounds_.reserve(16);
   end_token_.kind = TokenKind::Punct;  // empty text: matches no test
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
