@@ -56,6 +56,9 @@ Analysis analyze(const DeriveInput& input) {
     panic("failed to create the structure view of the type: " + *error);
   a.structure = std::move(std::get<Structure>(structure));
 
+  size_t bindings = 0;
+  for (const VariantView& v : a.structure.variants) bindings += v.bindings.size();
+  a.field_usages.reserve(bindings);
   for (const VariantView& v : a.structure.variants) {
     for (const Binding& b : v.bindings) {
       CheckResult r = check_type_for_parameters(a.lt_param_name, a.type_param_set, tree, b.type);

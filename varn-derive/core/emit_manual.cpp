@@ -7,10 +7,10 @@ namespace varn {
 namespace {
 
 // `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`
-void append_check(TokenBuilder& out, const char* function, const Analysis& a, const Tree& input,
-                  const Binding& b) {
+void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
+                  const Analysis& a, const Tree& input, const Binding& b) {
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
-  append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lt());
+  append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lifetime);
   out.punct('>');
   out.open(Delimiter::Paren).punct('&').ident("raw").ident("const").ident(b.name).close();
   out.punct(';');
@@ -48,12 +48,13 @@ class FieldChecks {
   // `FieldTy<'static>: 'static,` or
   // `FieldTy<'static>: varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
   void write_bounds(TokenBuilder& out) const {
+    const Lifetime static_lifetime = static_lt();
     size_t field = 0;
     for (const VariantView& variant : a_.structure.variants) {
       for (const Binding& b : variant.bindings) {
         FieldParamUsage usage = a_.field_usages[field++];
         if (!usage.uses_type_param) continue;
-        append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lt());
+        append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lifetime);
         out.punct(':');
         if (usage.uses_lifetime) {
           out.ident("varn").op("::").ident("Varnable").punct('<').lifetime(a_.impl_lt).punct(',');
@@ -61,7 +62,7 @@ class FieldChecks {
           append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, a_.impl_lt);
           out.punct('>');
         } else {
-          out.lifetime(static_lt());
+          out.lifetime(static_lifetime);
         }
         out.punct(',');
       }
@@ -71,13 +72,16 @@ class FieldChecks {
   // One arm per variant checking the fields that do (or do not) use the
   // lifetime parameter.
   void write_arms(TokenBuilder& out, bool uses_lifetime) const {
-    const char* function = uses_lifetime ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
+    const std::string_view function =
+        uses_lifetime ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
+    const Lifetime static_lifetime = static_lt();  // made once, not once per field
     size_t field = 0;
     for (const VariantView& variant : a_.structure.variants) {
       append_pattern(a_.structure, variant, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Binding& b : variant.bindings)
-        if (a_.field_usages[field++].uses_lifetime == uses_lifetime) append_check(out, function, a_, input_, b);
+        if (a_.field_usages[field++].uses_lifetime == uses_lifetime)
+          append_check(out, function, static_lifetime, a_, input_, b);
       out.close();
     }
   }

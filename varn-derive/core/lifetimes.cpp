@@ -84,9 +84,9 @@ void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tre
     if (!replacing || t.kind == TokenKind::Open || t.kind == TokenKind::Close)
       out.push(t);
     else if (t.kind == TokenKind::Punct)
-      out.push(make_punct('\'', Spacing::Joint, replacement.span()));
+      out.punct('\'', Spacing::Joint, replacement.span());
     else
-      out.push(replacement.ident.token());
+      out.ident(replacement.ident);
   });
 }
 

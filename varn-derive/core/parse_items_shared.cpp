@@ -98,11 +98,6 @@ bool is_reserved_word(const Token& t) {
 
 bool is_name(const Token& t) { return t.kind == TokenKind::Ident && !is_reserved_word(t); }
 
-bool peek_path_sep(const Parser& p, size_t ahead) {
-  const Token& first = p.peek(ahead);
-  return first.is_punct(':') && first.spacing == Spacing::Joint && p.peek_punct(':', ahead + 1);
-}
-
 bool peek_single_colon(const Parser& p, size_t ahead) {
   return p.peek_punct(':', ahead) && !peek_path_sep(p, ahead);
 }

@@ -20,7 +20,11 @@ bool is_reserved_word(const Token& t);
 bool is_name(const Token& t);
 
 // `::` starting `ahead` token trees on.
-bool peek_path_sep(const Parser& p, size_t ahead = 0);
+// Inline: asked before and after every path segment.
+inline bool peek_path_sep(const Parser& p, size_t ahead = 0) {
+  const Token& first = p.peek(ahead);
+  return first.is_punct(':') && first.spacing == Spacing::Joint && p.peek_punct(':', ahead + 1);
+}
 // A lone `:`, not the first half of `::`.
 bool peek_single_colon(const Parser& p, size_t ahead = 0);
 // Something a path can begin with: `::` or a segment name.

@@ -15,6 +15,9 @@ Parser::Parser(Tree& tree) : tree_(tree) {
   tree_.elements.reserve(2 * n);
   heights_.reserve(n);
   pending_.reserve(n);
+  // Groups rarely nest deeper than this; growing from empty cost two or
+  // three allocations per derive.
+  bounds_.reserve(16);
   end_token_.kind = TokenKind::Punct;  // empty text: matches no test
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
@@ -60,29 +63,8 @@ size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin,
   return trees;
 }
 
-void Parser::bump() {
-  if (pos_ >= bound_) return;
-  if (token_at(pos_).kind == TokenKind::Open) {
-    bump_group_raw();
-    return;
-  }
-  pending_.push_back(Element::token(pos_++));
-}
-
 void Parser::bump_op(std::string_view op) {
   for (size_t k = 0; k < op.size(); ++k) bump();
-}
-
-bool Parser::eat_punct(char c) {
-  if (!peek_punct(c)) return false;
-  bump();
-  return true;
-}
-
-bool Parser::eat_keyword(std::string_view word) {
-  if (!peek_keyword(word)) return false;
-  bump();
-  return true;
 }
 
 bool Parser::eat_op(std::string_view op) {
@@ -122,20 +104,20 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
     return std::nullopt;
   }
   const size_t count = pending_.size() - m;
-  // One pass moves the children into the tree and measures the height; the
-  // node is made once the height is known to be within bounds.
-  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
+  const Element* children = pending_.data() + m;
+  // The height is measured first, so that the children are copied only into
+  // a node that is within bounds, and then in one block: per-element
+  // push_back was the parser's largest single cost.
   uint32_t height = 1;
-  for (const Element* e = pending_.data() + m, *end = pending_.data() + pending_.size(); e != end; ++e) {
-    if (e->is_node()) height = std::max(height, heights_[e->as_node().index] + 1);
-    tree_.elements.push_back(*e);
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (children[i].is_node()) height = std::max(height, heights_[children[i].as_node().index] + 1);
   if (height > kMaxTreeHeight) {
-    tree_.elements.resize(first);
     fail_at(pos_ > 0 ? pos_ - 1 : 0,
             "nesting too deep: this definition nests deeper than the derive supports");
     return std::nullopt;
   }
+  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
+  tree_.elements.insert(tree_.elements.end(), children, children + count);
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
   tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
   heights_.push_back(height);
@@ -228,13 +210,9 @@ Error Parser::take_error() {
   return e;
 }
 
-Parser::Nest::Nest(Parser& p) : p_(p), ok_(true) {
-  ++p_.depth_;
-  if (p_.depth_ + static_cast<int>(p_.bounds_.size()) > kMaxNesting) {
-    ok_ = false;
-    p_.fail_at(p_.pos_ < p_.tree_.tokens.size() ? p_.pos_ : 0,
-               "nesting too deep: this definition nests deeper than the derive supports");
-  }
+void Parser::fail_nesting() {
+  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0,
+          "nesting too deep: this definition nests deeper than the derive supports");
 }
 
 }  // namespace varn

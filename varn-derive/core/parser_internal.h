@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "error.h"
+#include "parser.h"
 #include "syntax_tree.h"
 
 namespace varn {
@@ -58,13 +59,29 @@ class Parser {
   }
 
   // Adds the current token to the node being built and advances. An `Open`
-  // token is added alone; see enter_group.
-  void bump();
+  // token is added alone; see enter_group. Inline: the parser bumps about
+  // twice per token, and the call cost as much as the work.
+  void bump() {
+    if (pos_ >= bound_) return;
+    if (token_at(pos_).kind == TokenKind::Open) {
+      bump_group_raw();
+      return;
+    }
+    pending_.push_back(Element::token(pos_++));
+  }
   // Bumps `op.size()` tokens (after peek_op(op) held).
   void bump_op(std::string_view op);
   // Bumps the current token if it is this punctuation or keyword.
-  bool eat_punct(char c);
-  bool eat_keyword(std::string_view word);
+  bool eat_punct(char c) {
+    if (!peek_punct(c)) return false;
+    bump();
+    return true;
+  }
+  bool eat_keyword(std::string_view word) {
+    if (!peek_keyword(word)) return false;
+    bump();
+    return true;
+  }
   bool eat_op(std::string_view op);
 
   // Groups. enter_group bumps the `Open` token and limits the cursor to the
@@ -130,7 +147,10 @@ class Parser {
   // that can recurse and return false when it is not ok().
   class Nest {
    public:
-    explicit Nest(Parser& p);
+    // Inline, as every grammar function opens one; only a failure calls out.
+    explicit Nest(Parser& p) : p_(p), ok_(++p.depth_ + static_cast<int>(p.bounds_.size()) <= kMaxNesting) {
+      if (!ok_) p.fail_nesting();
+    }
     ~Nest() { --p_.depth_; }
     Nest(const Nest&) = delete;
     Nest& operator=(const Nest&) = delete;
@@ -148,6 +168,7 @@ class Parser {
   TokenIndex next_tree(TokenIndex i) const;
   const Token& peek_ahead(size_t ahead) const;
   std::string describe_current() const;
+  void fail_nesting();
 
   Tree& tree_;
   TokenIndex pos_ = 0;

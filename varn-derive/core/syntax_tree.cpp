@@ -19,15 +19,23 @@ std::optional<NodeId> Tree::child_of_kind(NodeId n, NodeKind k) const {
   return std::nullopt;
 }
 
+// Both lists are counted first and allocated once: growing them one child at
+// a time reallocated several times for every list of fields or variants.
 std::vector<NodeId> Tree::child_nodes(NodeId n) const {
+  size_t count = 0;
+  for (const Element* e = begin(n); e != end(n); ++e) count += e->is_node();
   std::vector<NodeId> out;
+  out.reserve(count);
   for (const Element* e = begin(n); e != end(n); ++e)
     if (e->is_node()) out.push_back(e->as_node());
   return out;
 }
 
 std::vector<NodeId> Tree::children_of_kind(NodeId n, NodeKind k) const {
+  size_t count = 0;
+  for (const Element* e = begin(n); e != end(n); ++e) count += e->is_node() && kind(e->as_node()) == k;
   std::vector<NodeId> out;
+  out.reserve(count);
   for (const Element* e = begin(n); e != end(n); ++e)
     if (e->is_node() && kind(e->as_node()) == k) out.push_back(e->as_node());
   return out;

@@ -18,12 +18,14 @@ bool TokenStream::link_groups() {
   return open.empty();
 }
 
+// The text goes straight into the fresh token's empty string: no string is
+// built aside and assigned.
 Token make_ident(std::string_view name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;
   t.raw = raw;
   t.span = span;
-  t.text = std::string(name);
+  t.text.append(name.data(), name.size());
   return t;
 }
 
@@ -32,7 +34,7 @@ Token make_punct(char c, Spacing spacing, Span span) {
   t.kind = TokenKind::Punct;
   t.spacing = spacing;
   t.span = span;
-  t.text = std::string(1, c);
+  t.text.push_back(c);
   return t;
 }
 
@@ -40,7 +42,7 @@ Token make_literal(std::string_view text, Span span) {
   Token t;
   t.kind = TokenKind::Literal;
   t.span = span;
-  t.text = std::string(text);
+  t.text.append(text.data(), text.size());
   return t;
 }
 

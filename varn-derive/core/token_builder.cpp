@@ -7,7 +7,10 @@
 namespace varn {
 
 // The builder's own tokens are made in place, text included: no token is
-// built aside and moved in.
+// built aside and moved in. The text of a fresh token is empty, so it is
+// appended rather than assigned: append (and push_back for one character,
+// which inlines) cost a fraction of assign, and the builder makes hundreds
+// of tokens per derive.
 Token& TokenBuilder::add(TokenKind kind, Span span) {
   Token& t = out_.tokens.emplace_back();
   t.kind = kind;
@@ -16,19 +19,19 @@ Token& TokenBuilder::add(TokenKind kind, Span span) {
 }
 
 TokenBuilder& TokenBuilder::ident(std::string_view name, Span span) {
-  add(TokenKind::Ident, span).text.assign(name.data(), name.size());
+  add(TokenKind::Ident, span).text.append(name.data(), name.size());
   return *this;
 }
 
 TokenBuilder& TokenBuilder::ident(const Ident& id) {
   Token& t = add(TokenKind::Ident, id.span);
   t.raw = id.raw;
-  t.text = id.text;
+  t.text.append(id.text);
   return *this;
 }
 
 TokenBuilder& TokenBuilder::punct(char c, Span span) {
-  add(TokenKind::Punct, span).text.assign(1, c);
+  add(TokenKind::Punct, span).text.push_back(c);
   return *this;
 }
 
@@ -36,7 +39,7 @@ TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
   for (size_t i = 0; i < chars.size(); ++i) {
     Token& t = add(TokenKind::Punct, span);
     t.spacing = i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone;
-    t.text.assign(1, chars[i]);
+    t.text.push_back(chars[i]);
   }
   return *this;
 }
@@ -44,15 +47,31 @@ TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
 TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
   Token& quote = add(TokenKind::Punct, lt.span());
   quote.spacing = Spacing::Joint;
-  quote.text.assign(1, '\'');
+  quote.text.push_back('\'');
   return ident(lt.ident);
 }
 
-TokenBuilder& TokenBuilder::open(Delimiter d, Span span) { return push(make_open(d, span)); }
+TokenBuilder& TokenBuilder::punct(char c, Spacing spacing, Span span) {
+  Token& t = add(TokenKind::Punct, span);
+  t.spacing = spacing;
+  t.text.push_back(c);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::open(Delimiter d, Span span) {
+  const auto at = static_cast<uint32_t>(out_.tokens.size());
+  add(TokenKind::Open, span).delimiter = d;
+  link_last(at);
+  return *this;
+}
 
 TokenBuilder& TokenBuilder::close() {
   if (open_.empty()) panic("internal error: closing a group that was never opened");
-  return push(make_close(out_.tokens[open_.back()].delimiter));
+  const auto at = static_cast<uint32_t>(out_.tokens.size());
+  const Delimiter d = out_.tokens[open_.back()].delimiter;
+  add(TokenKind::Close, Span::call_site()).delimiter = d;
+  link_last(at);
+  return *this;
 }
 
 void TokenBuilder::link_last(uint32_t at) {

@@ -18,6 +18,7 @@ class TokenBuilder {
   TokenBuilder& ident(const Ident& id);
   // One punctuation character, standing alone.
   TokenBuilder& punct(char c, Span span = Span::call_site());
+  TokenBuilder& punct(char c, Spacing spacing, Span span);
   // A multi-character operator such as `::`, `->` or `=>`: every character
   // but the last is joined to the next.
   TokenBuilder& op(std::string_view chars, Span span = Span::call_site());

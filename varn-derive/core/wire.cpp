@@ -35,26 +35,27 @@ class Reader {
     return true;
   }
 
-  // An identifier's name: the bytes up to the next record's tag (every tag
-  // is below 0x20, and no identifier holds such a byte) or the end. The
-  // bridge writes names as the compiler prints them, with no length before:
-  // that saves it a pass in its unoptimised code. Empty is malformed.
+  // An identifier's name, appended to `out` (a fresh token's empty text:
+  // append costs less than assign): the bytes up to the next record's tag
+  // (every tag is below 0x20, and no identifier holds such a byte) or the
+  // end. The bridge writes names as the compiler prints them, with no length
+  // before: that saves it a pass in its unoptimised code. Empty is malformed.
   bool name(std::string& out) {
     const uint8_t* end = pos_;
     while (end != end_ && *end >= 0x20) ++end;
     if (end == pos_) return false;
-    out.assign(reinterpret_cast<const char*>(pos_), static_cast<size_t>(end - pos_));
+    out.append(reinterpret_cast<const char*>(pos_), static_cast<size_t>(end - pos_));
     pos_ = end;
     return true;
   }
 
-  // A u32 length followed by that many bytes; an empty text is malformed
-  // since no literal is empty.
+  // A u32 length followed by that many bytes, appended to `out` as above;
+  // an empty text is malformed since no literal is empty.
   bool text(std::string& out) {
     uint32_t len = 0;
     if (!u32(len) || len == 0) return false;
     if (static_cast<size_t>(end_ - pos_) < len) return false;
-    out.assign(reinterpret_cast<const char*>(pos_), len);
+    out.append(reinterpret_cast<const char*>(pos_), len);
     pos_ += len;
     return true;
   }
@@ -159,7 +160,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
         if (!in.u8(c) || c == 0 || c >= 0x80) return std::nullopt;
         t.kind = TokenKind::Punct;
         t.spacing = tag == kPunctJoint ? Spacing::Joint : Spacing::Alone;
-        t.text.assign(1, static_cast<char>(c));
+        t.text.push_back(static_cast<char>(c));
         break;
       }
       case kLiteral:
