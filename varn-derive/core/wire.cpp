@@ -86,18 +86,7 @@ void put_text(std::string& out, std::string_view text) {
   out.append(text.data(), text.size());
 }
 
-uint8_t tag_of(const Token& t) {
-  switch (t.kind) {
-    case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
-    case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
-    case TokenKind::Literal: return kLiteral;
-    case TokenKind::Open: return kOpen;
-    case TokenKind::Close: return kClose;
-  }
-  return kIdent;
-}
-
-// The payload that follows the tag (and, in the output form, the span word).
+// The payload that follows the tag in the input form.
 void put_payload(std::string& out, const Token& t) {
   switch (t.kind) {
     case TokenKind::Ident:

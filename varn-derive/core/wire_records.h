@@ -33,7 +33,17 @@ constexpr size_t kOutputRecordSize = 12;
 void put_u32(std::string& out, uint32_t v);
 // A u32 length, then the bytes; throws std::length_error past 4 GiB.
 void put_text(std::string& out, std::string_view text);
-uint8_t tag_of(const Token& t);
+// Inline: both encoders ask it of every token.
+inline uint8_t tag_of(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
+    case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
+    case TokenKind::Literal: return kLiteral;
+    case TokenKind::Open: return kOpen;
+    case TokenKind::Close: return kClose;
+  }
+  return kIdent;
+}
 // The payload that follows the tag in the input form.
 void put_payload(std::string& out, const Token& t);
 
