@@ -62,6 +62,11 @@ struct InputRecords {
   std::vector<uint32_t> offsets;
 };
 
+// Runs of fewer call-site tokens go as records: a parse has a fixed cost,
+// and so does joining its stream to the trees around it (measured over the
+// benchmark crate: 10 to 16 cost least).
+constexpr size_t kMinTextRun = 12;
+
 // The output form the bridge rebuilds fastest: call-site runs as text, input
 // tokens and groups handed back unchanged as references, the rest as full
 // records.

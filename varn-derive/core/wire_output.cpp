@@ -103,9 +103,6 @@ struct TokenFacts {
   bool same;  // an unchanged input token
 };
 
-// Runs of fewer tokens go as records.
-constexpr size_t kMinTextRun = 8;
-
 }  // namespace
 
 std::string encode_output(const TokenStream& s, const InputRecords& input) {

@@ -227,37 +227,48 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
     TokenStream output;
     const char* kinds;
   };
-  // Runs of eight tokens and more go as text.
+  // Runs of kMinTextRun tokens and more go as text; `fill` is one.
+  std::string fill;
+  for (size_t k = 0; k < kMinTextRun; ++k) fill += " w" + std::to_string(k);
+  const auto with_fill = [&](const char* before, const char* after) {
+    return std::string(before) + fill + after;
+  };
   auto set = [&](TokenStream s, size_t i, auto change) {
     change(s.tokens[i]);
     return s;
   };
   auto joint = [](Token& t) { t.spacing = Spacing::Joint; };
+  const std::string fill_colon = with_fill("", " :"), fill_lifetime = with_fill("", " 'varn"),
+                    paren_fill = with_fill("(", ")"), slashes_fill = with_fill("/ /", ""),
+                    fill_one = with_fill("", " 1"), fill_x = with_fill("", " x"),
+                    fill_impl = with_fill("", " impl<'varn,"), body_fill = with_fill("{ fn f() {} }", "");
   const Case cases[] = {
       {"call-site tokens, groups included, are one text",
        output_of(input, {"impl ::core::Copy for X { fn f() -> u8 { 1 } }"}), "T"},
       {"input tokens go back as references",
-       output_of(input, {"impl<'varn, a b c d e", {6, 8}, "> X for", {1, 1}, "{ fn f() {} }"}), "TRRRFFFRT"},
+       output_of(input, {fill_impl.c_str(), {6, 8}, "> X for", {1, 1}, body_fill.c_str()}), "TRRRFFFRT"},
       {"a short run goes as records", output_of(input, {"X for", {1, 1}}), "FFR"},
       {"an unchanged input group is one reference", output_of(input, {"type A =", {13, 17}, ";"}), "FFFRF"},
       {"a group with a changed token inside is rebuilt", output_of(input, {{13, 15}, "U", {17, 17}}), "FRRFF"},
-      {"a joint punct ending a run is a record", set(output_of(input, {"a b c d e f g h :", {1, 1}}), 8, joint),
-       "TFR"},
-      {"a lifetime before a reference stays text", output_of(input, {"a b c d e f 'varn", {5, 5}}), "TR"},
+      {"a joint punct ending a run is a record",
+       set(output_of(input, {fill_colon.c_str(), {1, 1}}), kMinTextRun, joint), "TFR"},
+      {"a lifetime before a reference stays text", output_of(input, {fill_lifetime.c_str(), {5, 5}}), "TR"},
       {"an invisible call-site group is records around text",
        [&] {
-         TokenStream s = output_of(input, {"(a b c d e f g h)"});
+         TokenStream s = output_of(input, {paren_fill.c_str()});
          s.tokens.front().delimiter = s.tokens.back().delimiter = Delimiter::None;
          return s;
        }(),
        "FTF"},
-      {"slashes apart", output_of(input, {"/ / a b c d e f g"}), "T"},
-      {"joint slashes would start a comment", set(output_of(input, {"/ / a b c d e f g"}), 0, joint), "FT"},
+      {"slashes apart", output_of(input, {slashes_fill.c_str()}), "T"},
+      {"joint slashes would start a comment", set(output_of(input, {slashes_fill.c_str()}), 0, joint), "FT"},
       {"an input token with new spacing is a full record",
-       set(output_of(input, {"a b c d e f g h", {7, 7}, "a b c d e f g h"}), 8, joint), "TFT"},
-      {"a negative literal", set(output_of(input, {"a b c d e f g h 1"}), 8, [](Token& t) { t.text = "-1"; }), "TF"},
-      {"$crate", set(output_of(input, {"a b c d e f g h x"}), 8, [](Token& t) { t.text = "$crate"; }), "TF"},
-      {"a raw identifier", set(output_of(input, {"a b c d e f g h x"}), 8, [](Token& t) { t.raw = true; }), "TF"},
+       set(output_of(input, {fill.c_str(), {7, 7}, fill.c_str()}), kMinTextRun, joint), "TFT"},
+      {"a negative literal",
+       set(output_of(input, {fill_one.c_str()}), kMinTextRun, [](Token& t) { t.text = "-1"; }), "TF"},
+      {"$crate", set(output_of(input, {fill_x.c_str()}), kMinTextRun, [](Token& t) { t.text = "$crate"; }), "TF"},
+      {"a raw identifier", set(output_of(input, {fill_x.c_str()}), kMinTextRun, [](Token& t) { t.raw = true; }),
+       "TF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
