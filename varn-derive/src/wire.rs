@@ -21,8 +21,6 @@
 //! copy of each text, and most of the output handed to the compiler as text
 //! that it parses in bulk.
 
-use std::io::Write;
-
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 const IDENT: u8 = 0;
@@ -91,8 +89,7 @@ impl Input {
                 // reads as raw. The name runs to the next tag.
                 TokenTree::Ident(ident) => {
                     input.bytes.push(IDENT);
-                    // Writing to a Vec cannot fail.
-                    let _ = write!(input.bytes, "{ident}");
+                    append_display(&mut input.bytes, ident);
                 }
                 TokenTree::Punct(punct) => {
                     input.bytes.push(match punct.spacing() {
@@ -252,13 +249,27 @@ fn records_and_texts(bytes: &[u8]) -> Option<(&[Record], &str)> {
     Some((records, texts))
 }
 
+/// Appends the token as the compiler prints it. Through `fmt::Write`, so
+/// the text goes straight from the formatter into the buffer; the
+/// `io::Write` route adds layers that cost an unoptimised build.
+fn append_display(bytes: &mut Vec<u8>, token: &dyn std::fmt::Display) {
+    struct Append<'a>(&'a mut Vec<u8>);
+    impl std::fmt::Write for Append<'_> {
+        fn write_str(&mut self, s: &str) -> std::fmt::Result {
+            self.0.extend_from_slice(s.as_bytes());
+            Ok(())
+        }
+    }
+    // Writing to a Vec cannot fail.
+    let _ = std::fmt::write(&mut Append(bytes), format_args!("{token}"));
+}
+
 /// Writes a record's tag, length and text: the token as the compiler
 /// prints it, straight into the buffer.
 fn push_display(bytes: &mut Vec<u8>, tag: u8, token: &dyn std::fmt::Display) {
     let at = bytes.len();
     bytes.extend_from_slice(&[tag, 0, 0, 0, 0]);
-    // Writing to a Vec cannot fail.
-    let _ = write!(bytes, "{token}");
+    append_display(bytes, token);
     let len = bytes.len() - at - 5;
     assert!(len <= u32::MAX as usize, "token longer than 4 GiB");
     bytes[at + 1] = len as u8;
