@@ -124,7 +124,7 @@ impl Input {
         // its span and what it had so far.
         let mut level = Level::default();
         let mut open: Vec<(Delimiter, Span, Level)> = Vec::new();
-        let mut text_at = 0;
+        let mut text_at: usize = 0;
         let mut i = 0;
         // Indexing and plain arithmetic, no helpers: this loop runs once per
         // output token, unoptimised in every debug build.
@@ -134,7 +134,7 @@ impl Input {
             // Most records carry no text.
             let mut text = "";
             if record.len != 0 {
-                let text_end = text_at + record.len as usize;
+                let text_end = text_at.checked_add(record.len as usize)?;
                 text = texts.get(text_at..text_end)?;
                 text_at = text_end;
             }
