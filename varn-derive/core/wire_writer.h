@@ -118,19 +118,24 @@ class Writer {
   char* text_;
 };
 
-// The most text the output form can carry for token `t`: its text (a
-// delimiter's is one character, though a token holds none) and a space.
-// Throws std::length_error for a text the wire cannot carry.
-inline size_t max_text_of(const Token& t) {
-  if (t.text.size() > std::numeric_limits<uint32_t>::max())
-    throw std::length_error("token text too long for the wire");
-  return (t.text.empty() ? 1 : t.text.size()) + 1;
+// The most text the output form can carry for `tokens`, whose texts take
+// `text_bytes` in all: those texts, and for each token one character more
+// (a delimiter's, though a token holds none) and a space. Throws
+// std::length_error for a text the wire cannot carry, which only a total
+// that large can hold.
+inline size_t max_output_text(const TokenStream& tokens, size_t text_bytes) {
+  constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
+  if (text_bytes > kMaxText) {
+    for (const Token& t : tokens.tokens)
+      if (t.text.size() > kMaxText) throw std::length_error("token text too long for the wire");
+  }
+  return text_bytes + 2 * tokens.size();
 }
 
 inline size_t max_output_text(const TokenStream& tokens) {
-  size_t bound = 0;
-  for (const Token& t : tokens.tokens) bound += max_text_of(t);
-  return bound;
+  size_t text_bytes = 0;
+  for (const Token& t : tokens.tokens) text_bytes += t.text.size();
+  return max_output_text(tokens, text_bytes);
 }
 
 }  // namespace varn::wire
