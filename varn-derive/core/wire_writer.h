@@ -27,23 +27,30 @@ class Writer {
         text_start_(record_ + max_records * kOutputRecordSize),
         text_(text_start_) {}
 
-  // A record with its span word.
+  // A record with its span word. The tag and payload are found in one
+  // switch (tag_of would be a second).
   void full_record(const Token& t) {
+    uint8_t tag = kClose;
+    uint8_t byte = 0;
     switch (t.kind) {
       case TokenKind::Ident:
+        record(t.raw ? kRawIdent : kIdent, 0, t.span.bits(), t.text.data(), t.text.size());
+        return;
       case TokenKind::Literal:
-        record(tag_of(t), 0, t.span.bits(), t.text.data(), t.text.size());
+        record(kLiteral, 0, t.span.bits(), t.text.data(), t.text.size());
         return;
       case TokenKind::Punct:
-        record(tag_of(t), static_cast<uint8_t>(t.text.empty() ? '?' : t.text[0]), t.span.bits(), nullptr, 0);
-        return;
+        tag = t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
+        byte = static_cast<uint8_t>(t.text.empty() ? '?' : t.text[0]);
+        break;
       case TokenKind::Open:
-        record(kOpen, static_cast<uint8_t>(t.delimiter), t.span.bits(), nullptr, 0);
-        return;
+        tag = kOpen;
+        byte = static_cast<uint8_t>(t.delimiter);
+        break;
       case TokenKind::Close:
-        record(kClose, 0, t.span.bits(), nullptr, 0);
-        return;
+        break;
     }
+    put_record(tag, byte, t.span.bits(), 0);
   }
 
   void input_tree(uint32_t record_index) { record(kInputTree, 0, record_index, nullptr, 0); }
@@ -67,10 +74,10 @@ class Writer {
           glue = t->spacing == Spacing::Joint;
           break;
         case TokenKind::Open:
-          *text_++ = *delimiter_open_text(t->delimiter);
+          *text_++ = open_char(t->delimiter);
           break;
         case TokenKind::Close:
-          *text_++ = *delimiter_close_text(t->delimiter);
+          *text_++ = close_char(t->delimiter);
           break;
       }
     }
@@ -95,6 +102,14 @@ class Writer {
   }
 
  private:
+  // A text run holds no invisible group (it has no text of its own).
+  static char open_char(Delimiter d) {
+    return d == Delimiter::Paren ? '(' : d == Delimiter::Bracket ? '[' : '{';
+  }
+  static char close_char(Delimiter d) {
+    return d == Delimiter::Paren ? ')' : d == Delimiter::Bracket ? ']' : '}';
+  }
+
   void record(uint8_t tag, uint8_t byte, uint32_t word, const char* text, size_t len) {
     if (len != 0) std::memcpy(text_, text, len);
     text_ += len;
