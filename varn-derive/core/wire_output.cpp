@@ -155,11 +155,17 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   size_t i = 0;
   while (i < n) {
     const Token& t = s.tokens[i];
-    // A group goes whole (to text or as one reference) or record by record.
+    // The common case first: a token that joins the run on its own.
+    if (facts[i].text_safe && !is_group_delimiter(t)) {
+      ++i;
+      continue;
+    }
+    // A group goes whole (to text or as one reference) or record by record;
+    // any other token left here goes as a record.
     const size_t close = t.kind == TokenKind::Open ? t.partner : 0;
     const bool group = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
     const bool same = facts[i].same;
-    const bool to_text = group ? all_text_safe(i, close + 1) : !is_group_delimiter(t) && facts[i].text_safe;
+    const bool to_text = group && all_text_safe(i, close + 1);
     const size_t next = group && (to_text || (same && continues_through(i, close))) ? close + 1 : i + 1;
     if (to_text) {
       i = next;
