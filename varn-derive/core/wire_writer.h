@@ -56,13 +56,11 @@ class Writer {
   void input_tree(uint32_t record_index) { record(kInputTree, 0, record_index, nullptr, 0); }
 
   // A text record of tokens [begin, end): one space between two tokens but
-  // after a joint punct.
+  // after a joint punct. Each token is written with the space after it, and
+  // the last one's taken back: no token asks whether it is the first.
   void text(const Token* begin, const Token* end) {
     char* const start = text_;
-    bool glue = true;
     for (const Token* t = begin; t != end; ++t) {
-      if (!glue) *text_++ = ' ';
-      glue = false;
       switch (t->kind) {
         case TokenKind::Ident:
         case TokenKind::Literal:
@@ -71,7 +69,7 @@ class Writer {
           break;
         case TokenKind::Punct:
           *text_++ = t->text[0];
-          glue = t->spacing == Spacing::Joint;
+          if (t->spacing == Spacing::Joint) continue;
           break;
         case TokenKind::Open:
           *text_++ = open_char(t->delimiter);
@@ -80,7 +78,9 @@ class Writer {
           *text_++ = close_char(t->delimiter);
           break;
       }
+      *text_++ = ' ';
     }
+    if (begin != end && !(end[-1].kind == TokenKind::Punct && end[-1].spacing == Spacing::Joint)) --text_;
     const auto len = static_cast<size_t>(text_ - start);
     if (len > std::numeric_limits<uint32_t>::max()) throw std::length_error("text run too long for the wire");
     put_record(kText, 0, 0, static_cast<uint32_t>(len));
