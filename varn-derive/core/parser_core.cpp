@@ -99,10 +99,9 @@ void Parser::bump_group_raw() {
 }
 
 std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
-  if (m >= pending_.size()) {
-    fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
-    return std::nullopt;
-  }
+  // The failures are calls out of line: their messages, built in here, made
+  // every call save registers and a frame it did not use.
+  if (m >= pending_.size()) return fail_empty_node();
   const size_t count = pending_.size() - m;
   const Element* children = pending_.data() + m;
   // The height is measured first, so that the children are copied only into
@@ -111,11 +110,7 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
   uint32_t height = 1;
   for (size_t i = 0; i < count; ++i)
     if (children[i].is_node()) height = std::max(height, heights_[children[i].as_node().index] + 1);
-  if (height > kMaxTreeHeight) {
-    fail_at(pos_ > 0 ? pos_ - 1 : 0,
-            "nesting too deep: this definition nests deeper than the derive supports");
-    return std::nullopt;
-  }
+  if (height > kMaxTreeHeight) return fail_too_tall();
   const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
   tree_.elements.insert(tree_.elements.end(), children, children + count);
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
@@ -124,6 +119,16 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
   pending_.resize(m + 1);
   pending_[m] = Element::node(id);
   return id;
+}
+
+std::nullopt_t Parser::fail_empty_node() {
+  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
+  return std::nullopt;
+}
+
+std::nullopt_t Parser::fail_too_tall() {
+  fail_at(pos_ > 0 ? pos_ - 1 : 0, "nesting too deep: this definition nests deeper than the derive supports");
+  return std::nullopt;
 }
 
 std::optional<NodeKind> Parser::last_kind() const {

@@ -169,6 +169,8 @@ class Parser {
   const Token& peek_ahead(size_t ahead) const;
   std::string describe_current() const;
   void fail_nesting();
+  std::nullopt_t fail_empty_node();
+  std::nullopt_t fail_too_tall();
 
   Tree& tree_;
   TokenIndex pos_ = 0;

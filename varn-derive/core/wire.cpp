@@ -114,10 +114,13 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
   if (len > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   Reader in(data, len);
   TokenStream out;
-  // Records average well over four bytes; a stream of shorter ones just
-  // grows as usual, and so does a long one past a bounded first guess (the
-  // bytes may still turn out malformed).
-  const size_t guess = std::min(len / 4, size_t{1} << 16);
+  // Sized for the most records the bytes can hold, so that the tokens are
+  // never moved while decoding (a regrowth cost a third of the decode):
+  // every record takes two bytes or more but a close, and each close pairs
+  // with an open of two, so at most two records per three bytes. A long
+  // stream grows as usual past a bounded first size (the bytes may still
+  // turn out malformed).
+  const size_t guess = std::min(len / 3 * 2 + 2, size_t{1} << 16);
   out.tokens.reserve(guess);
   if (record_offsets != nullptr) record_offsets->reserve(guess);
   std::vector<uint32_t> open;

@@ -55,13 +55,11 @@ bool is_input_record(const Token& t, const InputRecords& input) {
   return false;
 }
 
-// Whether token i, on its own, parses back from source text as itself with
-// the call-site span. `next_safe` is the answer for token i + 1: a joint
-// punct is only written joint when the next token is one that keeps it
-// joint.
-bool parses_back(const TokenStream& s, size_t i, bool next_safe) {
-  const Token& t = s.tokens[i];
-  if (t.span != Span::call_site()) return false;
+// Whether call-site token `t`, on its own, parses back from source text as
+// itself with the call-site span. `next` is the token after it when that one
+// parses back too, else null: a joint punct is only written joint when the
+// next token is one that keeps it joint.
+bool parses_back(const Token& t, const Token* next) {
   switch (t.kind) {
     case TokenKind::Ident:
       // `$crate` exists only as a token; raw identifiers are left to records
@@ -76,8 +74,6 @@ bool parses_back(const TokenStream& s, size_t i, bool next_safe) {
     case TokenKind::Punct: {
       if (t.text.size() != 1) return false;
       const char c = t.text[0];
-      const bool has_next = i + 1 < s.size() && next_safe;
-      const Token* next = has_next ? &s.tokens[i + 1] : nullptr;
       if (c == '\'') {
         // A lifetime: the quote joint to a plain identifier.
         return t.spacing == Spacing::Joint && next != nullptr && next->kind == TokenKind::Ident;
@@ -110,22 +106,34 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   // Every entry is written before it is read: left uninitialised, as the
   // stream may be long.
   std::unique_ptr<TokenFacts[]> facts(new TokenFacts[n + 1]);
+  // The entry past the end stands for no token: neither text nor input.
   facts[n] = TokenFacts{0, 0, false, false};
-  size_t max_text = 0;
+  const Token* const tokens = s.tokens.data();
+  size_t text_bytes = 0;
   for (size_t i = n; i-- > 0;) {
-    const Token& t = s.tokens[i];
+    const Token& t = tokens[i];
     TokenFacts& f = facts[i];
     const TokenFacts& after = facts[i + 1];
-    f.text_safe = parses_back(s, i, after.text_safe);
+    text_bytes += t.text.size();
+    // Tested first: most output tokens are a template's, at the call site,
+    // and can be neither unchanged input tokens nor part of a run of them.
+    // (Whether the last token continues into the next one is never asked.)
+    if (t.span == Span::call_site()) {
+      f.text_safe = parses_back(t, after.text_safe ? &tokens[i + 1] : nullptr);
+      f.same = false;
+      f.unsafe_from = after.unsafe_from + !f.text_safe;
+      f.breaks_after = after.breaks_after + 1;
+      continue;
+    }
+    f.text_safe = false;
     f.same = is_input_record(t, input);
-    f.unsafe_from = after.unsafe_from + !f.text_safe;
+    f.unsafe_from = after.unsafe_from + 1;
     // Token i + 1 continues token i when both are unchanged input tokens,
     // one right after the other in the input.
-    const bool next_continues = i + 1 < n && after.same && f.same &&
-                                s.tokens[i + 1].span.index() == t.span.index() + 1;
-    f.breaks_after = after.breaks_after + (i + 1 < n && !next_continues);
-    max_text += max_text_of(t);
+    const bool next_continues = after.same && f.same && tokens[i + 1].span.index() == t.span.index() + 1;
+    f.breaks_after = after.breaks_after + !next_continues;
   }
+  const size_t max_text = max_output_text(s, text_bytes);
   // Whether every token of [begin, end) parses back as text; whether every
   // token after `first` up to `last` continues the input token before it.
   auto all_text_safe = [&](size_t begin, size_t end) { return facts[begin].unsafe_from == facts[end].unsafe_from; };
@@ -147,11 +155,17 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   size_t i = 0;
   while (i < n) {
     const Token& t = s.tokens[i];
-    // A group goes whole (to text or as one reference) or record by record.
+    // The common case first: a token that joins the run on its own.
+    if (facts[i].text_safe && !is_group_delimiter(t)) {
+      ++i;
+      continue;
+    }
+    // A group goes whole (to text or as one reference) or record by record;
+    // any other token left here goes as a record.
     const size_t close = t.kind == TokenKind::Open ? t.partner : 0;
     const bool group = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
     const bool same = facts[i].same;
-    const bool to_text = group ? all_text_safe(i, close + 1) : !is_group_delimiter(t) && facts[i].text_safe;
+    const bool to_text = group && all_text_safe(i, close + 1);
     const size_t next = group && (to_text || (same && continues_through(i, close))) ? close + 1 : i + 1;
     if (to_text) {
       i = next;

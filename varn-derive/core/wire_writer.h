@@ -27,35 +27,40 @@ class Writer {
         text_start_(record_ + max_records * kOutputRecordSize),
         text_(text_start_) {}
 
-  // A record with its span word.
+  // A record with its span word. The tag and payload are found in one
+  // switch (tag_of would be a second).
   void full_record(const Token& t) {
+    uint8_t tag = kClose;
+    uint8_t byte = 0;
     switch (t.kind) {
       case TokenKind::Ident:
+        record(t.raw ? kRawIdent : kIdent, 0, t.span.bits(), t.text.data(), t.text.size());
+        return;
       case TokenKind::Literal:
-        record(tag_of(t), 0, t.span.bits(), t.text.data(), t.text.size());
+        record(kLiteral, 0, t.span.bits(), t.text.data(), t.text.size());
         return;
       case TokenKind::Punct:
-        record(tag_of(t), static_cast<uint8_t>(t.text.empty() ? '?' : t.text[0]), t.span.bits(), nullptr, 0);
-        return;
+        tag = t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
+        byte = static_cast<uint8_t>(t.text.empty() ? '?' : t.text[0]);
+        break;
       case TokenKind::Open:
-        record(kOpen, static_cast<uint8_t>(t.delimiter), t.span.bits(), nullptr, 0);
-        return;
+        tag = kOpen;
+        byte = static_cast<uint8_t>(t.delimiter);
+        break;
       case TokenKind::Close:
-        record(kClose, 0, t.span.bits(), nullptr, 0);
-        return;
+        break;
     }
+    put_record(tag, byte, t.span.bits(), 0);
   }
 
   void input_tree(uint32_t record_index) { record(kInputTree, 0, record_index, nullptr, 0); }
 
   // A text record of tokens [begin, end): one space between two tokens but
-  // after a joint punct.
+  // after a joint punct. Each token is written with the space after it, and
+  // the last one's taken back: no token asks whether it is the first.
   void text(const Token* begin, const Token* end) {
     char* const start = text_;
-    bool glue = true;
     for (const Token* t = begin; t != end; ++t) {
-      if (!glue) *text_++ = ' ';
-      glue = false;
       switch (t->kind) {
         case TokenKind::Ident:
         case TokenKind::Literal:
@@ -64,16 +69,18 @@ class Writer {
           break;
         case TokenKind::Punct:
           *text_++ = t->text[0];
-          glue = t->spacing == Spacing::Joint;
+          if (t->spacing == Spacing::Joint) continue;
           break;
         case TokenKind::Open:
-          *text_++ = *delimiter_open_text(t->delimiter);
+          *text_++ = open_char(t->delimiter);
           break;
         case TokenKind::Close:
-          *text_++ = *delimiter_close_text(t->delimiter);
+          *text_++ = close_char(t->delimiter);
           break;
       }
+      *text_++ = ' ';
     }
+    if (begin != end && !(end[-1].kind == TokenKind::Punct && end[-1].spacing == Spacing::Joint)) --text_;
     const auto len = static_cast<size_t>(text_ - start);
     if (len > std::numeric_limits<uint32_t>::max()) throw std::length_error("text run too long for the wire");
     put_record(kText, 0, 0, static_cast<uint32_t>(len));
@@ -95,6 +102,14 @@ class Writer {
   }
 
  private:
+  // A text run holds no invisible group (it has no text of its own).
+  static char open_char(Delimiter d) {
+    return d == Delimiter::Paren ? '(' : d == Delimiter::Bracket ? '[' : '{';
+  }
+  static char close_char(Delimiter d) {
+    return d == Delimiter::Paren ? ')' : d == Delimiter::Bracket ? ']' : '}';
+  }
+
   void record(uint8_t tag, uint8_t byte, uint32_t word, const char* text, size_t len) {
     if (len != 0) std::memcpy(text_, text, len);
     text_ += len;
@@ -118,19 +133,24 @@ class Writer {
   char* text_;
 };
 
-// The most text the output form can carry for token `t`: its text (a
-// delimiter's is one character, though a token holds none) and a space.
-// Throws std::length_error for a text the wire cannot carry.
-inline size_t max_text_of(const Token& t) {
-  if (t.text.size() > std::numeric_limits<uint32_t>::max())
-    throw std::length_error("token text too long for the wire");
-  return (t.text.empty() ? 1 : t.text.size()) + 1;
+// The most text the output form can carry for `tokens`, whose texts take
+// `text_bytes` in all: those texts, and for each token one character more
+// (a delimiter's, though a token holds none) and a space. Throws
+// std::length_error for a text the wire cannot carry, which only a total
+// that large can hold.
+inline size_t max_output_text(const TokenStream& tokens, size_t text_bytes) {
+  constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
+  if (text_bytes > kMaxText) {
+    for (const Token& t : tokens.tokens)
+      if (t.text.size() > kMaxText) throw std::length_error("token text too long for the wire");
+  }
+  return text_bytes + 2 * tokens.size();
 }
 
 inline size_t max_output_text(const TokenStream& tokens) {
-  size_t bound = 0;
-  for (const Token& t : tokens.tokens) bound += max_text_of(t);
-  return bound;
+  size_t text_bytes = 0;
+  for (const Token& t : tokens.tokens) text_bytes += t.text.size();
+  return max_output_text(tokens, text_bytes);
 }
 
 }  // namespace varn::wire
