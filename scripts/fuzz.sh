@@ -32,6 +32,16 @@ for target in "${targets[@]}"; do
   esac
 done
 
+# Two runs in one checkout would rebuild each other's fuzzers and overwrite
+# each other's logs, and so each other's reports: one at a time.
+out=$root/fuzz-out
+mkdir -p "$out/artifacts"
+exec 9>"$out/.lock"
+if ! flock -n 9; then
+  echo "fuzz.sh: another run is using $out; wait for it to end" >&2
+  exit 2
+fi
+
 # clang with its sanitizer and libFuzzer runtimes; installed when missing and
 # we may (CI runs as root).
 can_build_fuzzer() {
@@ -57,9 +67,6 @@ build=$root/build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVARN_FUZZ=ON -DVARN_TESTS=OFF >/dev/null
 ninja -C "$build" fuzz_lexer fuzz_parser fuzz_expand >/dev/null
-
-out=$root/fuzz-out
-mkdir -p "$out/artifacts"
 
 # The corpus folder also holds an index and a README: seed with the
 # definitions only.
@@ -102,7 +109,7 @@ run_target() {
       -artifact_prefix="$out/artifacts/$target-" \
       "$out/corpus/$target" "${seeds[@]}" >"$segment" 2>&1 || true
     cat "$segment" >>"$log"
-    grep -q 'INITED' "$segment" || break
+    grep -aq 'INITED' "$segment" || break
     [ -z "${VARN_FUZZ_RUNS:-}" ] || break
   done
   rm -f "$segment"
@@ -120,19 +127,21 @@ for i in "${!targets[@]}"; do
   log=$out/$target.log
   wait "${pids[$i]}"
   # Figures over all of the target's processes: runs summed, coverage and
-  # corpus as the last one left them.
+  # corpus as the last one left them. grep -a throughout: the fuzzers print
+  # the inputs they run, so a log can hold any byte, and grep would only say
+  # "binary file matches".
   runs=$(awk '/^stat::number_of_executed_units:/ {n += $2} END {print n + 0}' "$log")
   rss=$(awk '/^stat::peak_rss_mb:/ {if ($2 > m) m = $2} END {print m + 0}' "$log")
-  progress=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  progress=$(grep -aE '^#[0-9]+' "$log" | tail -1 || true)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$progress")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$progress")
   corp=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$progress")
-  crashes=$(grep -c 'Test unit written to' "$log" || true)
+  crashes=$(grep -ac 'Test unit written to' "$log" || true)
   rate=" ($((runs / (seconds > 0 ? seconds : 1)))/s)"
   [ -z "${VARN_FUZZ_RUNS:-}" ] || rate=""
   summary="$runs runs$rate, cov ${cov:-?}, ft ${ft:-?}, corpus ${corp:-?}, peak rss $rss MB"
-  report=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|broken invariant:' "$log" || true)
-  if [ "$crashes" -gt 0 ] || [ -n "$report" ] || ! grep -q 'INITED' "$log"; then
+  report=$(grep -a -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|broken invariant:' "$log" || true)
+  if [ "$crashes" -gt 0 ] || [ -n "$report" ] || ! grep -aq 'INITED' "$log"; then
     failed=1
     echo "$target: FAILED, $crashes crash input(s) in $out/artifacts; first: ${report:-see the log}; $summary; log $log"
   else
