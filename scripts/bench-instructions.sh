@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per derive through the core's C entry (bench/derive_calls.cpp):
-# user-space instructions (perf stat) of N calls minus those of a run with
+# user-space instructions of N calls minus those of a run with
 # none, over N. Unlike times, these repeat to the instruction on any load.
+# Counted by perf stat, or by callgrind where perf cannot read the counter.
 #
 #   scripts/bench-instructions.sh [DIR]
 #
@@ -9,7 +10,7 @@
 # then, when DIR is given or scripts/bench-rustc.py has left its inputs in
 # target-bench/rustc-bench/inputs, the mean over every definition there.
 # Builds build-bench (RelWithDebInfo: -O2, as the build script compiles the
-# core) with VARN_BENCH=ON first. Needs linux-perf.
+# core) with VARN_BENCH=ON first. Needs linux-perf or valgrind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
@@ -17,9 +18,18 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARN_B
 ninja -C "$build" bench/derive_calls >/dev/null
 calls=$build/bench/derive_calls
 
-instructions() {  # ARGS...: user-space instructions of one run
-  perf stat -x, -e instructions:u "$calls" "$@" 2>&1 >/dev/null | awk -F, '/instructions/ { print $1 }'
-}
+# perf where it reads the hardware counter; callgrind, slower but as exact,
+# where it does not (virtual machines often hide the counters).
+if perf stat -x, -e instructions:u true 2>&1 | grep -q '^[0-9]'; then
+  instructions() {  # ARGS...: user-space instructions of one run
+    perf stat -x, -e instructions:u "$calls" "$@" 2>&1 >/dev/null | awk -F, '/instructions/ { print $1 }'
+  }
+else
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$calls" "$@" 2>&1 >/dev/null |
+      sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  }
+fi
 per_call() {  # N ARGS...: instructions per call over N calls
   local n=$1
   shift

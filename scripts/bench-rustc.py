@@ -8,8 +8,9 @@ side by side; medians are over the rounds.
 
     scripts/bench-rustc.py [--suite rustc|bridge|opt|spans] [--count 1000] [--runs 10]
 
-Besides wall times, each variant's user-space instructions (perf stat,
-median of 3) when perf is installed: they hardly move with the machine's load.
+Besides wall times, each variant's user-space instructions, which hardly
+move with the machine's load: perf stat (median of 3) where perf reads the
+hardware counter, else callgrind (one run, about 50 times slower).
 
 Suite `rustc` (the default):
   plain     the types, no derive
@@ -52,6 +53,7 @@ import json
 import os
 import pathlib
 import random
+import re
 import shutil
 import statistics
 import subprocess
@@ -329,31 +331,56 @@ def fmt_table(rows, header):
     return "\n".join([line(header), sep] + [line(r) for r in rows])
 
 
-def instructions(directory, env):
-    """User-space instructions of one `cargo check` of the crate (perf stat);
-    unlike the wall time it hardly moves with the load of the machine."""
+def instruction_counter():
+    """How this machine counts instructions: "perf" where perf reads the
+    hardware counter, else "callgrind" (exact too, about 50 times slower),
+    else None."""
+    if shutil.which("perf"):
+        r = subprocess.run(["perf", "stat", "-x,", "-e", "instructions:u", "true"],
+                           capture_output=True, text=True)
+        if any(line.split(",")[0].isdigit() for line in r.stderr.splitlines()):
+            return "perf"
+    if shutil.which("valgrind"):
+        return "callgrind"
+    return None
+
+
+def instructions(directory, env, counter):
+    """User-space instructions of one `cargo check` of the crate, cargo and
+    rustc together; unlike the wall time they hardly move with the load of
+    the machine."""
     (directory / "src" / "lib.rs").touch()
-    r = subprocess.run(
-        ["perf", "stat", "-x,", "-e", "instructions:u", "cargo", "check", "--quiet",
-         "--manifest-path", str(directory / "Cargo.toml")],
-        env=env, capture_output=True, text=True, check=True)
-    for line in r.stderr.splitlines():
-        fields = line.split(",")
-        if len(fields) > 2 and fields[2].startswith("instructions"):
-            return int(fields[0])
-    raise RuntimeError("perf stat printed no instruction count:\n" + r.stderr)
+    command = ["cargo", "check", "--quiet", "--manifest-path", str(directory / "Cargo.toml")]
+    if counter == "perf":
+        r = subprocess.run(["perf", "stat", "-x,", "-e", "instructions:u"] + command,
+                           env=env, capture_output=True, text=True, check=True)
+        for line in r.stderr.splitlines():
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2].startswith("instructions"):
+                return int(fields[0])
+        raise RuntimeError("perf stat printed no instruction count:\n" + r.stderr)
+    r = subprocess.run(["valgrind", "--tool=callgrind", "--trace-children=yes",
+                        "--callgrind-out-file=/dev/null"] + command,
+                       env=env, capture_output=True, text=True, check=True)
+    counts = re.findall(r"Collected : (\d+)", r.stderr)
+    if not counts:
+        raise RuntimeError("callgrind printed no instruction count:\n" + r.stderr)
+    return sum(int(n) for n in counts)
 
 
 def measure(crates, env, runs, label):
-    """hyperfine's wall times and, when perf is there, instruction counts
-    (median of 3) for every crate."""
+    """hyperfine's wall times and, where instructions can be counted, their
+    counts for every crate (median of 3 with perf; callgrind repeats itself,
+    so one run)."""
     results = hyperfine(crates, env, runs, label)
     wall = {name: statistics.median(r["times"]) for name, r in results.items()}
     spread = {name: (r["mean"], r["stddev"]) for name, r in results.items()}
     insns = {}
-    if shutil.which("perf"):
+    counter = instruction_counter()
+    if counter:
+        repeats = 3 if counter == "perf" else 1
         for name, directory in crates.items():
-            insns[name] = statistics.median(instructions(directory, env) for _ in range(3))
+            insns[name] = statistics.median(instructions(directory, env, counter) for _ in range(repeats))
     return wall, spread, insns
 
 
