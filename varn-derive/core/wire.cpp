@@ -29,8 +29,7 @@ class Reader {
 
   bool u32(uint32_t& out) {
     if (static_cast<size_t>(end_ - pos_) < 4) return false;
-    out = static_cast<uint32_t>(pos_[0]) | static_cast<uint32_t>(pos_[1]) << 8 |
-          static_cast<uint32_t>(pos_[2]) << 16 | static_cast<uint32_t>(pos_[3]) << 24;
+    out = read_u32le(pos_);
     pos_ += 4;
     return true;
   }
@@ -69,10 +68,6 @@ class Reader {
 // address cannot be told apart, so such a stream is refused.
 constexpr size_t kMaxRecords = size_t{1} << 30;
 
-}  // namespace
-
-namespace wire {
-
 void put_u32(std::string& out, uint32_t v) {
   const char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
                          static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
@@ -106,7 +101,7 @@ void put_payload(std::string& out, const Token& t) {
   }
 }
 
-}  // namespace wire
+}  // namespace
 
 std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
                                         std::vector<uint32_t>* record_offsets) {

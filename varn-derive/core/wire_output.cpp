@@ -41,8 +41,7 @@ bool is_input_record(const Token& t, const InputRecords& input) {
       return len == t.text.size() && std::memcmp(record + 1, t.text.data(), len) == 0;
     }
     case TokenKind::Literal: {
-      const uint32_t len = static_cast<uint32_t>(record[1]) | static_cast<uint32_t>(record[2]) << 8 |
-                           static_cast<uint32_t>(record[3]) << 16 | static_cast<uint32_t>(record[4]) << 24;
+      const uint32_t len = read_u32le(record + 1);
       return len == t.text.size() && std::memcmp(record + 5, t.text.data(), len) == 0;
     }
     case TokenKind::Punct:

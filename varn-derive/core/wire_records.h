@@ -1,11 +1,9 @@
-// The record tags of the wire form (wire.h) and the writers that both
-// output encoders share.
+// The record tags and layout of the wire form (wire.h), shared by its
+// decoder and both output encoders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "token.h"
 
@@ -30,10 +28,14 @@ constexpr size_t kOutputHeaderSize = 8;
 // the text's length.
 constexpr size_t kOutputRecordSize = 12;
 
-void put_u32(std::string& out, uint32_t v);
-// A u32 length, then the bytes; throws std::length_error past 4 GiB.
-void put_text(std::string& out, std::string_view text);
-// Inline: both encoders ask it of every token.
+// A u32 in the input form (little-endian) at `at`.
+inline uint32_t read_u32le(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+         static_cast<uint32_t>(at[3]) << 24;
+}
+
+// Inline: asked of every token, by the input encoder and by the output
+// encoder's test for unchanged input tokens.
 inline uint8_t tag_of(const Token& t) {
   switch (t.kind) {
     case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
@@ -44,7 +46,5 @@ inline uint8_t tag_of(const Token& t) {
   }
   return kIdent;
 }
-// The payload that follows the tag in the input form.
-void put_payload(std::string& out, const Token& t);
 
 }  // namespace varn::wire
