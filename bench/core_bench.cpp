@@ -23,15 +23,17 @@
 #include <variant>
 #include <vector>
 
-#include "analysis.h"
+#include "derive/analysis.h"
 #include "bench_definitions.h"
-#include "c_api.h"
-#include "derive.h"
-#include "derive_input.h"
-#include "emit.h"
-#include "lexer.h"
-#include "parser.h"
-#include "wire.h"
+#include "wire/c_api.h"
+#include "derive/derive.h"
+#include "derive/derive_input.h"
+#include "derive/emit.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
+#include "wire/wire.h"
+#include "tooling/token_text.h"
+#include "tooling/wire_encoders.h"
 
 namespace {
 

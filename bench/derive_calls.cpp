@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "bench_definitions.h"
-#include "c_api.h"
-#include "lexer.h"
-#include "wire.h"
+#include "wire/c_api.h"
+#include "tooling/lexer.h"
+#include "wire/wire.h"
+#include "tooling/wire_encoders.h"
 
 namespace {
 

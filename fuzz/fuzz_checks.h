@@ -16,16 +16,20 @@
 #include <variant>
 #include <vector>
 
-#include "c_api.h"
-#include "derive.h"
-#include "lexer.h"
-#include "parser.h"
-#include "parser_internal.h"  // kMaxTreeHeight, the bound the tree checks hold the parser to
-#include "syntax_tree.h"
-#include "token.h"
-#include "walk.h"
-#include "wire.h"
-#include "wire_records.h"
+#include "wire/c_api.h"
+#include "derive/derive.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
+#include "syntax/parser_internal.h"  // kMaxTreeHeight, the bound the tree checks hold the parser to
+#include "syntax/syntax_tree.h"
+#include "syntax/token.h"
+#include "syntax/walk.h"
+#include "wire/wire.h"
+#include "wire/wire_records.h"
+#include "tooling/parse_entries.h"
+#include "tooling/rewrite.h"
+#include "tooling/token_text.h"
+#include "tooling/wire_encoders.h"
 
 namespace varn::fuzz {
 
@@ -472,7 +476,7 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
     open.pop_back();
   }
   if (!open.empty()) return wire_problem("unbalanced output groups");
-  out.tokens.link_groups();
+  link_groups(out.tokens);
   return out;
 }
 

@@ -1,111 +1,135 @@
-//! Compiles the C++ generator in `core/` into a static library that the
-//! bridge links. Its unit tests (`core/tests/`) are built by `CMake` instead.
+//! Compiles the C++ generator in `core/` into the static library the bridge
+//! links.
 //!
-//! The translation units are compiled on scoped threads, each with a clone of
-//! one `cc::Build`, rather than through cc's `parallel` feature: that feature
-//! pulls `jobserver` and `libc` onto the critical path of every clean build of
-//! every user, which costs more than the threads save.
+//! What the derive runs lives in three folders, one per phase, and each
+//! folder is one translation unit: a file written here that includes the
+//! folder's sources. The core's headers define what every source of a phase
+//! shares, so compiling the sources one by one would compile that again for
+//! each; as one unit per phase it is compiled once, and the phases still
+//! share the cores of the machine. `core/tooling` and `core/tests` are built
+//! by CMake only (the lexer, the CLI's and the tests' pieces, the unit
+//! tests) and are not part of the package.
+//!
+//! The units are compiled on scoped threads, each with a clone of one
+//! `cc::Build`, rather than through cc's `parallel` feature: that feature
+//! pulls `jobserver` and `libc` onto the critical path of every clean build.
 
+use std::fmt::Write as _;
 use std::path::{Path, PathBuf};
-use std::sync::Mutex;
+use std::process::exit;
 
-/// The units that take longest to compile, 1.5 to 2 times the median one
-/// (counted in instructions of the compiler at `-O2`). They are started
-/// first, so that none of them begins last and holds up the archive alone;
-/// in name order, the slowest two came last. Only the order depends on this
-/// list: a name that is gone is ignored, and the other units follow in name
-/// order.
-const SLOWEST_UNITS: &[&str] = &[
-    "parser_core.cpp",
-    "walk.cpp",
-    "analysis.cpp",
-    "emit_manual.cpp",
-    "parse_block.cpp",
-    "parse_expr.cpp",
-];
+/// The phases, each one unit, the costliest to compile first so that it
+/// does not start last and hold up the archive alone.
+const UNITS: &[&str] = &["syntax", "derive", "wire"];
 
-/// The optimisation level of a unit. The generator runs on every derive in
-/// every build of every user, so it is optimised even when the user's profile
-/// is not. The lexer (`lexer*.cpp`) is the exception: the derive gets its
-/// input as tokens from the compiler and lexes only its own output templates,
-/// once per process, so optimising it buys nothing at run time, while `-O2`
-/// makes it the costliest code of the core to compile.
-fn opt_level(unit: &Path) -> u32 {
-    let name = unit
-        .file_name()
-        .and_then(|name| name.to_str())
-        .unwrap_or_default();
-    if name.starts_with("lexer") {
-        1
-    } else {
-        2
-    }
-}
+/// The optimisation level of every unit, whatever the user's profile: the
+/// generator runs on every derive of every build. `-O1` compiles in about
+/// two thirds of the time of `-O2`, and the derive then runs about a tenth
+/// more instructions, a small part of what a derive costs in rustc.
+const OPT_LEVEL: u32 = 1;
 
 fn main() {
-    let core = PathBuf::from("core");
-    println!("cargo:rerun-if-changed=core");
     println!("cargo:rerun-if-changed=build.rs");
-
-    let mut sources: Vec<PathBuf> = std::fs::read_dir(&core)
-        .expect("varn-derive/core is missing")
-        .map(|entry| entry.expect("unreadable entry in varn-derive/core").path())
-        .filter(|path| path.extension().is_some_and(|ext| ext == "cpp"))
-        .collect();
-    sources.sort_by_cached_key(|path| {
-        let name = path
-            .file_name()
-            .expect("a listed file has a name")
-            .to_owned();
-        let rank = SLOWEST_UNITS.iter().position(|slow| name == **slow);
-        (rank.unwrap_or(SLOWEST_UNITS.len()), name)
-    });
+    for unit in UNITS {
+        println!("cargo:rerun-if-changed=core/{unit}");
+    }
+    let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
 
     let mut build = cc::Build::new();
     build
         .cpp(true)
         .std("c++17")
-        // Debug information would only slow the build; the optimisation
-        // level is set per unit below.
+        // Debug information would only slow the build.
         .debug(false)
-        .include(&core);
-    // Finding the compiler runs it to tell GCC from Clang. Clones share the
-    // answer, so it runs once here instead of once per unit on every thread.
-    build.get_compiler();
+        .opt_level(OPT_LEVEL)
+        .include("core");
+    check_compiler(&build, &out_dir);
 
-    // Cargo's `-j`, as the compiler processes are the build's jobs.
+    let units: Vec<PathBuf> = UNITS
+        .iter()
+        .map(|unit| write_unit(unit, &out_dir))
+        .collect();
+    // Cargo's `-j`: the compiler processes are the build's jobs.
     let jobs = std::env::var("NUM_JOBS")
         .ok()
         .and_then(|jobs| jobs.parse().ok())
-        .unwrap_or_else(|| {
-            std::thread::available_parallelism().map_or(1, std::num::NonZeroUsize::get)
-        });
-    let queue = Mutex::new(sources.iter());
-    let objects = Mutex::new(Vec::new());
-    std::thread::scope(|scope| {
-        for _ in 0..jobs.clamp(1, sources.len().max(1)) {
-            scope.spawn(|| loop {
-                let Some(source) = queue
-                    .lock()
-                    .expect("no thread panics holding the queue")
-                    .next()
-                else {
-                    return;
-                };
-                let compiled = build
-                    .clone()
-                    .opt_level(opt_level(source))
-                    .file(source)
-                    .compile_intermediates();
-                objects
-                    .lock()
-                    .expect("no thread panics holding the objects")
-                    .extend(compiled);
-            });
-        }
+        .unwrap_or(1usize)
+        .clamp(1, units.len());
+    let queue = std::sync::Mutex::new(units.iter());
+    let mut objects: Vec<PathBuf> = std::thread::scope(|scope| {
+        let workers: Vec<_> = (0..jobs)
+            .map(|_| {
+                scope.spawn(|| {
+                    let mut objects = Vec::new();
+                    loop {
+                        let next = queue.lock().map(|mut queue| queue.next());
+                        let Ok(Some(unit)) = next else {
+                            return objects;
+                        };
+                        objects.extend(build.clone().file(unit).compile_intermediates());
+                    }
+                })
+            })
+            .collect();
+        workers
+            .into_iter()
+            .flat_map(|worker| worker.join().unwrap_or_else(|panic| std::panic::resume_unwind(panic)))
+            .collect()
     });
-    // Same archive whatever order the units finished in.
-    let mut objects = objects.into_inner().expect("every compile thread finished");
+    // The same archive whatever order the units finished in.
     objects.sort();
     build.objects(&objects).compile("varn_core");
+}
+
+/// Writes the unit of one folder: an include of each of its sources, in
+/// name order. The includes are relative to `core/`, which is on the
+/// include path, so the file holds no path of this machine.
+fn write_unit(unit: &str, out_dir: &Path) -> PathBuf {
+    let folder = Path::new("core").join(unit);
+    let entries = std::fs::read_dir(&folder)
+        .unwrap_or_else(|error| panic!("cannot read {}: {error}", folder.display()));
+    let mut sources: Vec<String> = entries
+        .filter_map(|entry| entry.ok()?.file_name().into_string().ok())
+        .filter(|name| name.ends_with(".cpp"))
+        .collect();
+    sources.sort();
+    let mut text = String::new();
+    for source in &sources {
+        let _ = writeln!(text, "#include \"{unit}/{source}\"");
+    }
+    let path = out_dir.join(format!("varn_{unit}.cpp"));
+    std::fs::write(&path, text).unwrap_or_else(|error| panic!("cannot write {}: {error}", path.display()));
+    path
+}
+
+/// Stops the build with one clear message when there is no C++17 compiler,
+/// before cc reports the failure of every unit at length: compiles a file
+/// that only a C++17 compiler accepts, with cc's own output off.
+fn check_compiler(build: &cc::Build, out_dir: &Path) {
+    let probe = out_dir.join("varn_cxx17_probe.cpp");
+    let written = std::fs::write(
+        &probe,
+        "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)\n\
+         #error \"not C++17\"\n\
+         #endif\n\
+         int varn_cxx17_probe;\n",
+    );
+    let mut quiet = build.clone();
+    quiet.cargo_metadata(false).cargo_warnings(false).cargo_output(false);
+    let result = written
+        .map_err(|error| error.to_string())
+        .and_then(|()| quiet.clone().file(&probe).try_compile_intermediates().map_err(|error| error.to_string()));
+    if let Err(error) = result {
+        let compiler = quiet
+            .try_get_compiler()
+            .map(|tool| tool.path().display().to_string())
+            .unwrap_or_else(|_| "none found".to_owned());
+        eprintln!(
+            "error: varn-derive needs a C++17 compiler (g++ or clang++, or MSVC on Windows); \
+             set CXX to choose one"
+        );
+        eprintln!("  compiler tried: {compiler}");
+        eprintln!("  {}", error.lines().next().unwrap_or_default());
+        exit(1);
+    }
 }

@@ -1,26 +1,38 @@
-//! Compiles the core with the flags varn-derive's build script gives the
-//! generator (C++17, -O2, no debug information), plus the bench entry points
-//! of echo.cpp.
+//! Compiles the core as varn-derive's build script does (C++17, -O1, no
+//! debug information), here as one unit of all its phases, plus the bench
+//! entry points of echo.cpp and the full-record output encoder they call.
 
+use std::fmt::Write as _;
 use std::path::PathBuf;
+
+const PHASES: &[&str] = &["syntax", "derive", "wire"];
 
 fn main() {
     let core = PathBuf::from("../../varn-derive/core");
     println!("cargo:rerun-if-changed={}", core.display());
     println!("cargo:rerun-if-changed=echo.cpp");
-    let mut sources: Vec<PathBuf> = std::fs::read_dir(&core)
-        .expect("varn-derive/core is missing")
-        .map(|entry| entry.expect("unreadable entry in varn-derive/core").path())
-        .filter(|path| path.extension().is_some_and(|ext| ext == "cpp"))
-        .collect();
-    sources.sort();
-    sources.push(PathBuf::from("echo.cpp"));
+    let mut unit = String::new();
+    for phase in PHASES {
+        let mut sources: Vec<String> = std::fs::read_dir(core.join(phase))
+            .expect("varn-derive/core is missing")
+            .filter_map(|entry| entry.ok()?.file_name().into_string().ok())
+            .filter(|name| name.ends_with(".cpp"))
+            .collect();
+        sources.sort();
+        for source in sources {
+            let _ = writeln!(unit, "#include \"{phase}/{source}\"");
+        }
+    }
+    let _ = writeln!(unit, "#include \"tooling/wire_encoders.cpp\"");
+    let out = PathBuf::from(std::env::var_os("OUT_DIR").expect("cargo sets OUT_DIR")).join("core_unit.cpp");
+    std::fs::write(&out, unit).expect("cannot write the unit");
     cc::Build::new()
         .cpp(true)
         .std("c++17")
-        .opt_level(2)
+        .opt_level(1)
         .debug(false)
         .include(&core)
-        .files(&sources)
+        .file(&out)
+        .file("echo.cpp")
         .compile("varn_core_bench");
 }

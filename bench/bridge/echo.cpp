@@ -7,9 +7,10 @@
 #include <vector>
 #include <variant>
 
-#include "c_api.h"
-#include "derive.h"
-#include "wire.h"
+#include "wire/c_api.h"
+#include "derive/derive.h"
+#include "wire/wire.h"
+#include "tooling/wire_encoders.h"
 
 namespace {
 

@@ -19,9 +19,10 @@
 #include <variant>
 #include <vector>
 
-#include "derive.h"
-#include "lexer.h"
-#include "parser.h"
+#include "derive/derive.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
+#include "tooling/token_text.h"
 
 namespace {
 

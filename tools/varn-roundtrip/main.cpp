@@ -9,8 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "lexer.h"
-#include "parser.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
+#include "tooling/token_text.h"
 
 namespace {
 

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "lexer.h"
-#include "parser.h"
-#include "syntax_tree.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
+#include "syntax/syntax_tree.h"
+#include "tooling/token_text.h"
 
 namespace varn {
 namespace {

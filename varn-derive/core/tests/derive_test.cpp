@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "derive.h"
+#include "derive/derive.h"
 #include "support.h"
 
 namespace varn {

@@ -3,8 +3,9 @@
 
 #include <thread>
 
-#include "error.h"
+#include "syntax/error.h"
 #include "support.h"
+#include "derive/compile_errors.h"
 
 namespace varn {
 namespace {

@@ -1,4 +1,5 @@
-#include "lexer.h"
+#include "tooling/lexer.h"
+#include "tooling/token_text.h"
 
 #include <gtest/gtest.h>
 

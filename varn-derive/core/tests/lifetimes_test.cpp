@@ -1,8 +1,9 @@
 // Lifetime helpers and the replacement of one named lifetime inside a type.
 #include <gtest/gtest.h>
 
-#include "lifetimes.h"
-#include "panic.h"
+#include "derive/lifetimes.h"
+#include "derive/panic.h"
+#include "derive/token_builder.h"
 #include "support.h"
 
 namespace varn {
@@ -11,12 +12,19 @@ namespace {
 using testing::parse_type_ok;
 using testing::token_text;
 
+// The type at the tree's root with `target` replaced, as the generator
+// appends it to its output.
+TokenStream replacing(const Tree& tree, const Ident& target, const Lifetime& replacement) {
+  TokenBuilder out;
+  append_replacing_lifetime(out, target, tree, tree.root, replacement);
+  return out.take();
+}
+
 std::string replaced(const char* type, const char* target, const char* replacement) {
   Tree tree = parse_type_ok(type);
   Ident id{target, false, Span::call_site()};
   if (std::string_view(target).rfind("r#", 0) == 0) id = Ident{target + 2, true, Span::call_site()};
-  Tree out = replace_lifetime(id, tree, tree.root, custom_lt(replacement));
-  return token_text(render_node(out, out.root));
+  return token_text(replacing(tree, id, custom_lt(replacement)));
 }
 
 TEST(ReplaceLifetime, ReachesEveryPlaceALifetimeCanStand) {
@@ -68,18 +76,21 @@ TEST(ReplaceLifetime, ReachesIntoInvisibleGroups) {
   grouped.insert(grouped.end(), inner.tokens.begin(), inner.tokens.end());
   grouped.push_back(make_close(Delimiter::None));
   tokens.tokens.insert(tokens.tokens.begin() + 2, grouped.begin(), grouped.end());
-  ASSERT_TRUE(tokens.link_groups());
+  ASSERT_TRUE(link_groups(tokens));
   Tree tree = std::get<Tree>(parse_type(std::move(tokens)));
-  Tree out = replace_lifetime(Ident{"a", false, Span::call_site()}, tree, tree.root, static_lt());
-  EXPECT_EQ(token_text(render_node(out, out.root)), "Vec < & ' static u8 >");
+  TokenStream out = replacing(tree, Ident{"a", false, Span::call_site()}, static_lt());
+  EXPECT_EQ(token_text(out), "Vec < & ' static u8 >");
+  // The invisible group stays, around the replaced lifetime.
+  EXPECT_TRUE(out.tokens.at(2).is_open(Delimiter::None));
+  EXPECT_EQ(out.tokens.at(2).partner, out.size() - 2);
 }
 
 TEST(ReplaceLifetime, ReplacementsCarryTheirSpansAndTheRestKeepTheirs) {
   Tree tree = parse_type_ok("Cow<'a, &'b T>");
   Span at = Span::input(77);
   Lifetime replacement{Ident{"x", false, at}};
-  Tree out = replace_lifetime(Ident{"a", false, Span::call_site()}, tree, tree.root, replacement);
-  TokenStream before = render_node(tree, tree.root), after = render_node(out, out.root);
+  TokenStream before = render_node(tree, tree.root);
+  TokenStream after = replacing(tree, Ident{"a", false, Span::call_site()}, replacement);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < after.size(); ++i) {
     bool is_replaced = i == 2 || i == 3;  // the apostrophe and `x`

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "derive.h"
+#include "derive/derive.h"
 #include "support.h"
 
 namespace varn {

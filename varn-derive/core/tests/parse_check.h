@@ -6,9 +6,11 @@
 #include <string_view>
 #include <variant>
 
-#include "lexer.h"
-#include "parser.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
 #include "tree_shape.h"
+#include "tooling/parse_entries.h"
+#include "tooling/token_text.h"
 
 namespace varn::testing {
 

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "parser.h"
+#include "syntax/parser.h"
 #include "support.h"
-#include "syntax_tree.h"
+#include "syntax/syntax_tree.h"
 
 namespace varn {
 namespace {
@@ -383,14 +383,14 @@ TEST(ParseExprs, DeepNestingFailsCleanly) {
   };
   for (const Deep& c : kCases) {
     TokenStream input = build(c, 100000);
-    ASSERT_TRUE(input.link_groups()) << c.what;
+    ASSERT_TRUE(link_groups(input)) << c.what;
     auto result = parse_expression(std::move(input));
     ASSERT_TRUE(std::holds_alternative<Error>(result)) << c.what;
     const std::string& text = std::get<Error>(result).messages.at(0).text;
     EXPECT_NE(text.find("nesting too deep"), std::string::npos) << c.what << ": " << text;
     // The same shape a little deep parses.
     TokenStream shallow = build(c, 10);
-    ASSERT_TRUE(shallow.link_groups()) << c.what;
+    ASSERT_TRUE(link_groups(shallow)) << c.what;
     auto ok = parse_expression(std::move(shallow));
     EXPECT_TRUE(std::holds_alternative<Tree>(ok))
         << c.what << ": " << std::get<Error>(ok).messages.at(0).text;

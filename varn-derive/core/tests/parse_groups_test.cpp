@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "derive.h"
-#include "parser.h"
+#include "derive/derive.h"
+#include "syntax/parser.h"
 #include "support.h"
 #include "tree_shape.h"
 
@@ -40,7 +40,7 @@ TokenStream with_groups(std::string_view source) {
       out.tokens.push_back(text.substr(i, 3) == kOpen ? make_open(Delimiter::None, t.span)
                                                       : make_close(Delimiter::None, t.span));
   }
-  EXPECT_TRUE(out.link_groups()) << source;
+  EXPECT_TRUE(link_groups(out)) << source;
   return out;
 }
 
@@ -49,7 +49,7 @@ TokenStream without_groups(const TokenStream& s) {
   for (const Token& t : s.tokens)
     if (!((t.kind == TokenKind::Open || t.kind == TokenKind::Close) && t.delimiter == Delimiter::None))
       out.tokens.push_back(t);
-  EXPECT_TRUE(out.link_groups());
+  EXPECT_TRUE(link_groups(out));
   return out;
 }
 

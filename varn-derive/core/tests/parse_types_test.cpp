@@ -233,7 +233,7 @@ TEST(ParseType, TakesAnInvisibleGroupAsOneType) {
   tokens.tokens = {make_punct('&', Spacing::Alone), make_open(Delimiter::None),
                    make_ident("Vec"), make_punct('<', Spacing::Alone), make_ident("u8"),
                    make_punct('>', Spacing::Alone), make_close(Delimiter::None)};
-  ASSERT_TRUE(tokens.link_groups());
+  ASSERT_TRUE(link_groups(tokens));
   auto parsed = parse_type(tokens);
   ASSERT_TRUE(std::holds_alternative<Tree>(parsed));
   EXPECT_EQ(testing::shape(std::get<Tree>(parsed)),

@@ -1,7 +1,7 @@
 // The inline stack across its inline capacity.
 #include <gtest/gtest.h>
 
-#include "small_stack.h"
+#include "syntax/small_stack.h"
 
 namespace varn {
 namespace {

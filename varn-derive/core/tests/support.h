@@ -7,10 +7,12 @@
 #include <string_view>
 #include <variant>
 
-#include "lexer.h"
-#include "parser.h"
-#include "syntax_tree.h"
-#include "token.h"
+#include "tooling/lexer.h"
+#include "syntax/parser.h"
+#include "syntax/syntax_tree.h"
+#include "syntax/token.h"
+#include "tooling/parse_entries.h"
+#include "tooling/token_text.h"
 
 namespace varn::testing {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "syntax_tree.h"
+#include "syntax/syntax_tree.h"
 
 namespace varn::testing {
 

@@ -1,9 +1,9 @@
 // The parameter-usage and bound-lifetime scans.
 #include <gtest/gtest.h>
 
-#include "derive_input.h"
+#include "derive/derive_input.h"
 #include "support.h"
-#include "visitor.h"
+#include "derive/visitor.h"
 
 namespace varn {
 namespace {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "c_api.h"
+#include "wire/c_api.h"
 #include "fuzz_checks.h"
-#include "lexer.h"
-#include "wire.h"
+#include "tooling/lexer.h"
+#include "wire/wire.h"
+#include "tooling/token_text.h"
+#include "tooling/wire_encoders.h"
 
 namespace varn {
 namespace {
@@ -45,7 +47,7 @@ TokenStream stream(std::initializer_list<const char*> parts) {
       }
     }
   }
-  EXPECT_TRUE(s.link_groups());
+  EXPECT_TRUE(link_groups(s));
   return s;
 }
 
@@ -157,7 +159,7 @@ TEST(Wire, OutputFormCarriesSpanWords) {
   s.tokens = {make_ident("x", Span::input(3)), make_punct(':', Spacing::Joint),
               make_open(Delimiter::Brace, Span::call_site_at(Span::input(7))),
               make_literal("1"), make_close(Delimiter::Brace)};
-  ASSERT_TRUE(s.link_groups());
+  ASSERT_TRUE(link_groups(s));
   // Records in this machine's byte order: tag, byte, two zero bytes, word,
   // text length; then the texts.
   auto record = [](uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
@@ -209,7 +211,7 @@ TokenStream output_of(const TokenStream& input, std::initializer_list<Piece> pie
       out.tokens.push_back(std::move(t));
     }
   }
-  EXPECT_TRUE(out.link_groups());
+  EXPECT_TRUE(link_groups(out));
   return out;
 }
 

@@ -1,0 +1,76 @@
+#include "derive/analysis.h"
+
+#include <algorithm>
+#include <string>
+
+#include "derive/lifetimes.h"
+#include "derive/panic.h"
+
+namespace varn {
+
+namespace {
+
+bool is_type_or_const(const Tree& tree, NodeId param) {
+  NodeKind k = tree.kind(param);
+  return k == NodeKind::TypeParam || k == NodeKind::ConstParam;
+}
+
+}  // namespace
+
+Analysis analyze(const DeriveInput& input) {
+  const Tree& tree = input.tree();
+  Analysis a;
+  a.type_name = input.name();
+  const std::vector<NodeId> params = input.generic_params();
+
+  for (NodeId param : params) {
+    if (!is_type_or_const(tree, param)) continue;
+    a.type_params.push_back(param);
+    a.type_param_names.push_back(param_name(tree, param));
+  }
+
+  std::optional<NodeId> where_clause = input.where_clause();
+  if (where_clause) a.where_predicates = type_predicates(tree, *where_clause);
+
+  for (NodeId param : params)
+    if (tree.kind(param) == NodeKind::TypeParam) a.static_bound_params.push_back(param_name(tree, param));
+
+  std::vector<NodeId> lifetimes = input.lifetime_params();
+  if (lifetimes.empty()) {
+    a.lt_param_name = ignored_lifetime_ident();
+  } else {
+    a.lt_param_name = param_name(tree, lifetimes.front());
+    a.lt_param_name.raw = false;
+  }
+
+  for (NodeId param : params)
+    if (tree.kind(param) == NodeKind::TypeParam) a.type_param_set.insert(param_name(tree, param).unraw());
+
+  for (NodeId param : params)
+    a.underscore_count = std::max(a.underscore_count, check_parameter_for_bound_lts(tree, param));
+  if (where_clause)
+    a.underscore_count = std::max(a.underscore_count, check_where_clause_for_bound_lts(tree, *where_clause));
+
+  auto structure = build_structure(input);
+  if (auto* error = std::get_if<std::string>(&structure))
+    panic("failed to create the structure view of the type: " + *error);
+  a.structure = std::move(std::get<Structure>(structure));
+
+  size_t bindings = 0;
+  for (const VariantView& v : a.structure.variants) bindings += v.bindings.size();
+  a.field_usages.reserve(bindings);
+  for (const VariantView& v : a.structure.variants) {
+    for (const Binding& b : v.bindings) {
+      CheckResult r = check_type_for_parameters(a.lt_param_name, a.type_param_set, tree, b.type);
+      a.underscore_count = std::max(a.underscore_count, r.underscore_count);
+      a.field_usages.push_back(FieldParamUsage::from(r));
+    }
+  }
+
+  std::string underscores(a.underscore_count, '_');
+  a.impl_lt = custom_lt("'" + underscores + "varn");
+  a.mut_lt = custom_lt("'_" + underscores + "varn");
+  return a;
+}
+
+}  // namespace varn

@@ -1,0 +1,44 @@
+// The generator's analysis of one derive input: everything the three output
+// shapes need, computed once, in a fixed order, whatever shape follows.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "derive/derive_input.h"
+#include "syntax/ident.h"
+#include "derive/structure.h"
+#include "syntax/syntax_tree.h"
+#include "derive/visitor.h"
+
+namespace varn {
+
+struct Analysis {
+  Ident type_name;
+  // Every type and const parameter, in input order, to be rendered without
+  // its default (const parameters are kept so that const-generic types work).
+  std::vector<NodeId> type_params;
+  // Their names as written, same order.
+  std::vector<Ident> type_param_names;
+  // The type predicates of the input's where clause, as written.
+  std::vector<NodeId> where_predicates;
+  // The type parameters (not the const ones), as written: each gets
+  // `T: 'static`.
+  std::vector<Ident> static_bound_params;
+  // The first lifetime parameter's name, raw prefix removed, or the
+  // placeholder when there is none.
+  Ident lt_param_name;
+  // The type parameters' names, raw prefix removed.
+  IdentSet type_param_set;
+  size_t underscore_count = 0;
+  Structure structure;
+  // One per binding, variants in order, fields in order.
+  std::vector<FieldParamUsage> field_usages;
+  Lifetime impl_lt;  // `'` + underscores + `varn`
+  Lifetime mut_lt;   // `'_` + underscores + `varn`
+};
+
+// Runs the whole analysis; a union ends the invocation with a panic.
+Analysis analyze(const DeriveInput& input);
+
+}  // namespace varn

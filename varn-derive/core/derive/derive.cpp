@@ -1,0 +1,57 @@
+#include "derive/derive.h"
+
+#include <new>
+
+#include "derive/analysis.h"
+#include "derive/derive_input.h"
+#include "derive/emit.h"
+#include "derive/compile_errors.h"
+#include "derive/panic.h"
+#include "syntax/parser.h"
+
+namespace varn {
+
+namespace {
+
+bool has_marker_attribute(const DeriveInput& input) {
+  for (NodeId attribute : input.attributes())
+    if (is_marker_attribute(input.tree(), attribute)) return true;
+  return false;
+}
+
+}  // namespace
+
+TokenStream varnable_derive_impl(const Tree& tree) {
+  DeriveInput input(tree);
+  Analysis a = analyze(input);
+  std::vector<NodeId> lifetimes = input.lifetime_params();
+  if (lifetimes.empty()) return emit_lifetime_free(a, tree);
+  if (lifetimes.size() > 1) {
+    // From `<` to `>`: the diagnostic covers the whole parameter list.
+    NodeId generics = *input.generics();
+    Span open = tree.token(tree.first_token(generics)).span;
+    Span close = tree.token(tree.last_token(generics)).span;
+    return render_compile_errors(
+        Error::between(open, close, "derive(Varnable) cannot have multiple lifetime parameters"));
+  }
+  if (has_marker_attribute(input)) return emit_manual(a, tree);
+  return emit_automatic(a, tree);
+}
+
+std::variant<TokenStream, Panic> varnable_derive(TokenStream tokens) {
+  try {
+    std::variant<Tree, Error> parsed = parse_derive_input(std::move(tokens));
+    if (auto* error = std::get_if<Error>(&parsed)) return render_compile_errors(*error);
+    return varnable_derive_impl(std::get<Tree>(parsed));
+  } catch (const PanicError& p) {
+    return Panic{p.what()};
+  } catch (const std::bad_alloc&) {
+    return Panic{"internal error: out of memory"};
+  } catch (const std::exception& e) {
+    return Panic{std::string("internal error: ") + e.what()};
+  } catch (...) {
+    return Panic{"internal error"};
+  }
+}
+
+}  // namespace varn

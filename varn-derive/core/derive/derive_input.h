@@ -1,0 +1,64 @@
+// Reading a parsed derive input: the pieces of a DeriveInput node that the
+// generator asks for by name.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "syntax/ident.h"
+#include "syntax/syntax_tree.h"
+#include "derive/token_builder.h"
+
+namespace varn {
+
+enum class DataKind { Struct, Enum, Union };
+
+class DeriveInput {
+ public:
+  explicit DeriveInput(const Tree& tree) : tree_(tree), root_(tree.root) {}
+
+  const Tree& tree() const { return tree_; }
+  DataKind data_kind() const;
+  Ident name() const;
+  std::vector<NodeId> attributes() const { return tree_.children_of_kind(root_, NodeKind::Attribute); }
+  // The `<...>` list, if written.
+  std::optional<NodeId> generics() const { return tree_.child_of_kind(root_, NodeKind::Generics); }
+  // Lifetime, type and const parameters in the order written.
+  std::vector<NodeId> generic_params() const;
+  std::vector<NodeId> lifetime_params() const;
+  // The where clause, wherever it stands in the item.
+  std::optional<NodeId> where_clause() const { return tree_.child_of_kind(root_, NodeKind::WhereClause); }
+  // A struct's or union's field list node (FieldsNamed / FieldsUnnamed);
+  // nullopt for a unit struct and for enums.
+  std::optional<NodeId> fields() const;
+  // An enum's variants, in order.
+  std::vector<NodeId> variants() const;
+
+ private:
+  const Tree& tree_;
+  NodeId root_;
+};
+
+// The name of a type or const parameter, as written.
+Ident param_name(const Tree& tree, NodeId param);
+// The identifier of a lifetime node (after the apostrophe), as written.
+Ident lifetime_ident(const Tree& tree, NodeId lifetime);
+
+// Appends a type or const parameter without its default: its attributes,
+// `const` for a const parameter, its name, and `:` with the bounds (or the
+// type) only when there is at least one.
+void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& out);
+
+// The type predicates of a where clause, in order (lifetime predicates
+// left out).
+std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause);
+
+// A field's type node.
+NodeId field_type(const Tree& tree, NodeId field);
+// A named field's identifier; nullopt for an unnamed one.
+std::optional<Ident> field_name(const Tree& tree, NodeId field);
+
+// True for `#[varn(prove_covariance_manually)]`, with any delimiter.
+bool is_marker_attribute(const Tree& tree, NodeId attribute);
+
+}  // namespace varn

@@ -1,0 +1,39 @@
+#include "derive/emit.h"
+#include "derive/output_template.h"
+
+namespace varn {
+
+TokenStream emit_automatic(const Analysis& a, const Tree& input) {
+  // `transform` and `transform_owned` hand `Self` back where `Self::Output`
+  // is expected: the compiler accepts that only for a covariant type.
+  static const OutputTemplate kImpl(R"(
+    unsafe impl<$impl_lt, $type_params> varn::Varnable<$impl_lt> for $type_name<'static, $type_param_names>
+    where
+        $static_bounds
+        $where_predicates
+    {
+        type Output = $type_name<$impl_lt, $type_param_names>;
+        #[inline]
+        fn transform(&$impl_lt self) -> &$impl_lt Self::Output {
+            if false {
+                let _: *const &$impl_lt Self::Output = &raw const self;
+            }
+            self
+        }
+        #[inline]
+        fn transform_owned(self) -> Self::Output {
+            self
+        }
+        #[inline]
+        unsafe fn make(from: Self::Output) -> Self {
+            ::core::mem::transmute::<Self::Output, Self>(from)
+        }
+        $transform_mut
+    }
+  )");
+  TokenBuilder out;
+  kImpl.render(out, emit_parts::SharedHoles(a, input).bindings());
+  return out.take();
+}
+
+}  // namespace varn

@@ -1,0 +1,41 @@
+#include "derive/emit.h"
+#include "derive/output_template.h"
+
+namespace varn {
+
+TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
+  static const OutputTemplate kImpl(R"(
+    unsafe impl<$impl_lt, $type_params> varn::Varnable<$impl_lt> for $type_name<$type_param_names>
+    where
+        $static_bounds
+        $where_predicates
+        Self: Sized
+    {
+        type Output = Self;
+        #[inline]
+        fn transform(&self) -> &Self::Output {
+            self
+        }
+        #[inline]
+        fn transform_owned(self) -> Self::Output {
+            self
+        }
+        #[inline]
+        unsafe fn make(this: Self::Output) -> Self {
+            this
+        }
+        #[inline]
+        fn transform_mut<F>(&$impl_lt mut self, f: F)
+        where
+            F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+        {
+            f(self)
+        }
+    }
+  )");
+  TokenBuilder out;
+  kImpl.render(out, emit_parts::SharedHoles(a, input).bindings());
+  return out.take();
+}
+
+}  // namespace varn

@@ -1,0 +1,151 @@
+#include "derive/emit.h"
+#include "derive/lifetimes.h"
+#include "derive/panic.h"
+
+namespace varn {
+
+namespace {
+
+// `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`
+void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
+                  const Analysis& a, const Tree& input, const Binding& b) {
+  out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
+  append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lifetime);
+  out.punct('>');
+  out.open(Delimiter::Paren).punct('&').ident("raw").ident("const").ident(b.name).close();
+  out.punct(';');
+}
+
+// What the fields contribute, each part written straight into the output:
+// the where predicates of fields that use a type parameter, and one match
+// arm per variant for each of the two checks.
+class FieldChecks {
+ public:
+  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input) {
+    size_t bindings = 0;
+    for (const VariantView& variant : a.structure.variants) bindings += variant.bindings.size();
+    if (bindings > a.field_usages.size())
+      panic("internal error: the fields of the unchanged structure view must stay the same");
+  }
+
+  // What the fields add, counted closely: a large definition's output is
+  // then sized once, and not far above its size (which would make the
+  // allocator map fresh pages for it at every call).
+  size_t size_hint() const {
+    size_t size = 0, field = 0;
+    for (const VariantView& variant : a_.structure.variants) {
+      size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
+      for (const Binding& b : variant.bindings) {
+        FieldParamUsage usage = a_.field_usages[field++];
+        size_t type = emit_parts::token_count(input_, b.type);
+        size += type + 15;  // its check
+        if (usage.uses_type_param) size += type + 2 + (usage.uses_lifetime ? type + 10 : 2);
+      }
+    }
+    return size;
+  }
+
+  // `FieldTy<'static>: 'static,` or
+  // `FieldTy<'static>: varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
+  void write_bounds(TokenBuilder& out) const {
+    const Lifetime static_lifetime = static_lt();
+    size_t field = 0;
+    for (const VariantView& variant : a_.structure.variants) {
+      for (const Binding& b : variant.bindings) {
+        FieldParamUsage usage = a_.field_usages[field++];
+        if (!usage.uses_type_param) continue;
+        append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lifetime);
+        out.punct(':');
+        if (usage.uses_lifetime) {
+          out.ident("varn").op("::").ident("Varnable").punct('<').lifetime(a_.impl_lt).punct(',');
+          out.ident("Output").punct('=');
+          append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, a_.impl_lt);
+          out.punct('>');
+        } else {
+          out.lifetime(static_lifetime);
+        }
+        out.punct(',');
+      }
+    }
+  }
+
+  // One arm per variant checking the fields that do (or do not) use the
+  // lifetime parameter.
+  void write_arms(TokenBuilder& out, bool uses_lifetime) const {
+    const std::string_view function =
+        uses_lifetime ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
+    const Lifetime static_lifetime = static_lt();  // made once, not once per field
+    size_t field = 0;
+    for (const VariantView& variant : a_.structure.variants) {
+      append_pattern(a_.structure, variant, out);
+      out.op("=>").open(Delimiter::Brace);
+      for (const Binding& b : variant.bindings)
+        if (a_.field_usages[field++].uses_lifetime == uses_lifetime)
+          append_check(out, function, static_lifetime, a_, input_, b);
+      out.close();
+    }
+  }
+
+ private:
+  const Analysis& a_;
+  const Tree& input_;
+};
+
+}  // namespace
+
+TokenStream emit_manual(const Analysis& a, const Tree& input) {
+  // The checks sit in never-executed blocks: they only make the compiler
+  // prove, field by field, what the transmutes take for granted.
+  static const OutputTemplate kImpl(R"(
+    unsafe impl<$impl_lt, $type_params> varn::Varnable<$impl_lt> for $type_name<'static, $type_param_names>
+    where
+        $static_bounds
+        $where_predicates
+        $field_bounds
+    {
+        type Output = $type_name<$impl_lt, $type_param_names>;
+        #[inline]
+        fn transform(&$impl_lt self) -> &$impl_lt Self::Output {
+            if false {
+                #[allow(dead_code)]
+                fn __varn_derive_require_varnable<$impl_lt: $impl_lt, T: varn::Varnable<$impl_lt>,>(_t: *const &$impl_lt T) {}
+                match self {
+                    $varnable_arms
+                }
+            }
+            let output = unsafe { ::core::mem::transmute::<&$impl_lt Self, &$impl_lt Self::Output>(self) };
+            if false {
+                #[allow(dead_code)]
+                fn __varn_derive_require_static<$impl_lt: $impl_lt, T: 'static,>(_t: *const &$impl_lt T) {}
+                match output {
+                    $static_arms
+                }
+            }
+            output
+        }
+        #[inline]
+        fn transform_owned(self) -> Self::Output {
+            unsafe { ::core::mem::transmute::<Self, Self::Output>(self) }
+        }
+        #[inline]
+        unsafe fn make(from: Self::Output) -> Self {
+            unsafe { ::core::mem::transmute::<Self::Output, Self>(from) }
+        }
+        $transform_mut
+    }
+  )");
+  FieldChecks checks(a, input);
+  auto bounds = [&](TokenBuilder& out) { checks.write_bounds(out); };
+  auto varnable_arms = [&](TokenBuilder& out) { checks.write_arms(out, true); };
+  auto static_arms = [&](TokenBuilder& out) { checks.write_arms(out, false); };
+  emit_parts::SharedHoles shared(a, input);
+  std::vector<OutputTemplate::Binding> holes = shared.bindings();
+  holes.push_back({"field_bounds", HoleValue::writer(bounds)});
+  holes.push_back({"varnable_arms", HoleValue::writer(varnable_arms)});
+  holes.push_back({"static_arms", HoleValue::writer(static_arms)});
+  TokenBuilder out;
+  kImpl.render(out, holes, checks.size_hint());
+  return out.take();
+}
+
+}  // namespace varn

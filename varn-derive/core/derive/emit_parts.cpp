@@ -1,0 +1,81 @@
+#include "derive/emit.h"
+#include "derive/lifetimes.h"
+#include "derive/token_builder.h"
+
+namespace varn::emit_parts {
+
+namespace {
+
+void write_impl_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifetime(a.impl_lt); }
+
+void write_mut_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifetime(a.mut_lt); }
+
+void write_type_name(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.type_name); }
+
+// Every type and const parameter without its default, comma-separated.
+void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
+  for (size_t i = 0; i < a.type_params.size(); ++i) {
+    if (i > 0) out.punct(',');
+    append_param_without_default(input, a.type_params[i], out);
+  }
+}
+
+void write_type_param_names(const Analysis& a, const Tree&, TokenBuilder& out) {
+  for (size_t i = 0; i < a.type_param_names.size(); ++i) {
+    if (i > 0) out.punct(',');
+    out.ident(a.type_param_names[i]);
+  }
+}
+
+// `T: 'static,` for every type parameter.
+void write_static_bounds(const Analysis& a, const Tree&, TokenBuilder& out) {
+  for (const Ident& name : a.static_bound_params) out.ident(name).punct(':').lifetime(static_lt()).punct(',');
+}
+
+void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
+  for (NodeId predicate : a.where_predicates) out.append(input, predicate).punct(',');
+}
+
+const OutputTemplate& transform_mut_by_cast() {
+  static const OutputTemplate kTransformMutByCast(R"(
+    #[inline]
+    fn transform_mut<F>(&$impl_lt mut self, f: F)
+    where
+        F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+    {
+        let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
+        f(y)
+    }
+  )");
+  return kTransformMutByCast;
+}
+
+size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
+  size_t n = 0;
+  for (NodeId node : nodes) n += token_count(tree, node) + 1;
+  return n;
+}
+
+}  // namespace
+
+SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
+    : impl_lt_{write_impl_lt, &a, &input, 2},
+      mut_lt_{write_mut_lt, &a, &input, 2},
+      type_name_{write_type_name, &a, &input, 1},
+      type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
+      type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
+      static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
+      where_predicates_{write_where_predicates, &a, &input, total_token_count(input, a.where_predicates)} {}
+
+std::vector<OutputTemplate::Binding> SharedHoles::bindings() const {
+  return {{"impl_lt", HoleValue::writer(impl_lt_, impl_lt_.size)},
+          {"mut_lt", HoleValue::writer(mut_lt_, mut_lt_.size)},
+          {"type_name", HoleValue::writer(type_name_, type_name_.size)},
+          {"type_params", HoleValue::writer(type_params_, type_params_.size)},
+          {"type_param_names", HoleValue::writer(type_param_names_, type_param_names_.size)},
+          {"static_bounds", HoleValue::writer(static_bounds_, static_bounds_.size)},
+          {"where_predicates", HoleValue::writer(where_predicates_, where_predicates_.size)},
+          {"transform_mut", &transform_mut_by_cast()}};
+}
+
+}  // namespace varn::emit_parts

@@ -1,0 +1,57 @@
+#include "derive/lifetimes.h"
+
+#include "derive/panic.h"
+
+namespace varn {
+
+namespace {
+
+// Non-ASCII bytes are accepted: every caller passes names of its own making.
+bool is_ident_start(unsigned char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+bool is_ident_continue(unsigned char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+
+bool is_identifier(std::string_view s) {
+  if (s.empty() || !is_ident_start(static_cast<unsigned char>(s[0]))) return false;
+  for (unsigned char c : s)
+    if (!is_ident_continue(c)) return false;
+  return true;
+}
+
+bool is_target(const Ident& target, const Tree& tree, NodeId lifetime) {
+  return !target.raw && lifetime_name(tree, lifetime).text == target.text;
+}
+
+}  // namespace
+
+Lifetime static_lt() { return Lifetime{Ident{"static", false, Span::call_site()}}; }
+
+Lifetime custom_lt(std::string_view text) {
+  if (text.size() < 2 || text[0] != '\'') panic("internal error: invalid lifetime text");
+  std::string_view name = text.substr(1);
+  bool raw = name.substr(0, 2) == "r#";
+  if (raw) name.remove_prefix(2);
+  if (!is_identifier(name)) panic("internal error: invalid lifetime text");
+  return Lifetime{Ident{std::string(name), raw, Span::call_site()}};
+}
+
+Ident ignored_lifetime_ident() { return Ident{"_does_not_matter", false, Span::call_site()}; }
+
+void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,
+                               const Lifetime& replacement) {
+  // The walk of render_node; in a target lifetime the apostrophe and the
+  // name are replaced, and the delimiters of an invisible group around them
+  // (a macro fragment) stay.
+  for_each_token(tree, ty, [&](NodeId owner, const Token& t) {
+    const bool replacing = tree.kind(owner) == NodeKind::Lifetime && is_target(target, tree, owner);
+    if (!replacing || t.kind == TokenKind::Open || t.kind == TokenKind::Close)
+      out.push(t);
+    else if (t.kind == TokenKind::Punct)
+      out.punct('\'', Spacing::Joint, replacement.span());
+    else
+      out.ident(replacement.ident);
+  });
+}
+
+}  // namespace varn

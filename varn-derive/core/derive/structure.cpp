@@ -1,0 +1,73 @@
+#include "derive/structure.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace varn {
+
+namespace {
+
+VariantView view_of(const Tree& tree, std::optional<NodeId> fields) {
+  VariantView v;
+  if (!fields) return v;
+  v.shape = tree.kind(*fields) == NodeKind::FieldsNamed ? VariantShape::Named : VariantShape::Unnamed;
+  std::vector<NodeId> list = tree.children_of_kind(*fields, NodeKind::Field);
+  v.bindings.reserve(list.size());
+  char name[32] = "__binding_";
+  const size_t prefix = std::strlen(name);
+  for (NodeId field : list) {
+    Span at = Span::call_site_at(tree.token(tree.first_token(field)).span);
+    char* end = std::to_chars(name + prefix, name + sizeof name, v.bindings.size()).ptr;
+    v.bindings.push_back(Binding{Ident{std::string(name, end), false, at}, field, field_type(tree, field),
+                                 field_name(tree, field)});
+  }
+  return v;
+}
+
+std::optional<NodeId> variant_fields(const Tree& tree, NodeId variant) {
+  if (auto named = tree.child_of_kind(variant, NodeKind::FieldsNamed)) return named;
+  return tree.child_of_kind(variant, NodeKind::FieldsUnnamed);
+}
+
+Ident variant_name(const Tree& tree, NodeId variant) {
+  for (const Element* e = tree.begin(variant); e != tree.end(variant); ++e)
+    if (e->is_token()) return Ident::from_token(tree.token(e->as_token()));
+  return Ident{};
+}
+
+}  // namespace
+
+std::variant<Structure, std::string> build_structure(const DeriveInput& input) {
+  const Tree& tree = input.tree();
+  Structure s;
+  s.type_name = input.name();
+  switch (input.data_kind()) {
+    case DataKind::Union:
+      return std::string("unexpected unsupported untagged union");
+    case DataKind::Struct:
+      s.variants.push_back(view_of(tree, input.fields()));
+      break;
+    case DataKind::Enum:
+      for (NodeId variant : input.variants()) {
+        VariantView v = view_of(tree, variant_fields(tree, variant));
+        v.enum_variant = variant_name(tree, variant);
+        s.variants.push_back(std::move(v));
+      }
+      break;
+  }
+  return s;
+}
+
+void append_pattern(const Structure& s, const VariantView& v, TokenBuilder& out) {
+  out.ident(s.type_name);
+  if (v.enum_variant) out.op("::").ident(*v.enum_variant);
+  if (v.shape == VariantShape::Unit) return;
+  out.open(v.shape == VariantShape::Named ? Delimiter::Brace : Delimiter::Paren);
+  for (const Binding& b : v.bindings) {
+    if (b.field_name) out.ident(*b.field_name).punct(':');
+    out.ident(b.name).punct(',');
+  }
+  out.close();
+}
+
+}  // namespace varn

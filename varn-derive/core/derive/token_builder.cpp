@@ -1,0 +1,133 @@
+#include "derive/token_builder.h"
+
+#include <algorithm>
+
+#include "derive/panic.h"
+
+namespace varn {
+
+// The builder's own tokens are made in place, text included: no token is
+// built aside and moved in. The text of a fresh token is empty, so it is
+// appended rather than assigned: append (and push_back for one character,
+// which inlines) cost a fraction of assign, and the builder makes hundreds
+// of tokens per derive.
+Token& TokenBuilder::add(TokenKind kind, Span span) {
+  Token& t = out_.tokens.emplace_back();
+  t.kind = kind;
+  t.span = span;
+  return t;
+}
+
+TokenBuilder& TokenBuilder::ident(std::string_view name, Span span) {
+  add(TokenKind::Ident, span).text.append(name.data(), name.size());
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::ident(const Ident& id) {
+  Token& t = add(TokenKind::Ident, id.span);
+  t.raw = id.raw;
+  t.text.append(id.text);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::punct(char c, Span span) {
+  add(TokenKind::Punct, span).text.push_back(c);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
+  for (size_t i = 0; i < chars.size(); ++i) {
+    Token& t = add(TokenKind::Punct, span);
+    t.spacing = i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone;
+    t.text.push_back(chars[i]);
+  }
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
+  Token& quote = add(TokenKind::Punct, lt.span());
+  quote.spacing = Spacing::Joint;
+  quote.text.push_back('\'');
+  return ident(lt.ident);
+}
+
+TokenBuilder& TokenBuilder::punct(char c, Spacing spacing, Span span) {
+  Token& t = add(TokenKind::Punct, span);
+  t.spacing = spacing;
+  t.text.push_back(c);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::open(Delimiter d, Span span) {
+  const auto at = static_cast<uint32_t>(out_.tokens.size());
+  add(TokenKind::Open, span).delimiter = d;
+  link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::close() {
+  if (open_.empty()) panic("internal error: closing a group that was never opened");
+  const auto at = static_cast<uint32_t>(out_.tokens.size());
+  const Delimiter d = out_.tokens[open_.back()].delimiter;
+  add(TokenKind::Close, Span::call_site()).delimiter = d;
+  link_last(at);
+  return *this;
+}
+
+void TokenBuilder::link_last(uint32_t at) {
+  Token& t = out_.tokens[at];
+  if (t.kind == TokenKind::Open) {
+    open_.push(at);
+    return;
+  }
+  if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
+  t.partner = open_.back();
+  out_.tokens[open_.back()].partner = at;
+  open_.pop();
+}
+
+TokenBuilder& TokenBuilder::push(const Token& t) {
+  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+  out_.tokens.push_back(t);
+  const TokenKind kind = out_.tokens.back().kind;  // `t` may have moved with the vector
+  if (kind == TokenKind::Open || kind == TokenKind::Close) link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::push(Token&& t) {
+  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
+  bool group = t.kind == TokenKind::Open || t.kind == TokenKind::Close;
+  out_.tokens.push_back(std::move(t));
+  if (group) link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
+  // Copied in one go, then linked: the copy is the costly part.
+  std::vector<Token>& tokens = out_.tokens;
+  const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
+  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
+  uint32_t at = static_cast<uint32_t>(tokens.size());
+  tokens.insert(tokens.end(), begin, end);
+  for (const Token* t = begin; t != end; ++t, ++at)
+    if (t->kind == TokenKind::Open || t->kind == TokenKind::Close) link_last(at);
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::append(const TokenStream& s) {
+  // Relinked as pushed, so that a stream assembled by hand may come too.
+  return push_all(s.tokens.data(), s.tokens.data() + s.tokens.size());
+}
+
+TokenBuilder& TokenBuilder::append(const Tree& tree, NodeId n) {
+  // A node's tokens are balanced, and render_node links them in place.
+  render_node(tree, n, out_);
+  return *this;
+}
+
+TokenStream TokenBuilder::take() {
+  if (!open_.empty()) panic("internal error: generated group left open");
+  return std::move(out_);
+}
+
+}  // namespace varn

@@ -1,0 +1,55 @@
+// Builds output token streams: tokens made at the call site, and pieces of
+// the input appended as their own tokens with their own spans.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "syntax/ident.h"
+#include "syntax/small_stack.h"
+#include "syntax/syntax_tree.h"
+#include "syntax/token.h"
+
+namespace varn {
+
+class TokenBuilder {
+ public:
+  TokenBuilder& ident(std::string_view name, Span span = Span::call_site());
+  TokenBuilder& ident(const Ident& id);
+  // One punctuation character, standing alone.
+  TokenBuilder& punct(char c, Span span = Span::call_site());
+  TokenBuilder& punct(char c, Spacing spacing, Span span);
+  // A multi-character operator such as `::`, `->` or `=>`: every character
+  // but the last is joined to the next.
+  TokenBuilder& op(std::string_view chars, Span span = Span::call_site());
+  TokenBuilder& lifetime(const Lifetime& lt);
+  TokenBuilder& open(Delimiter d, Span span = Span::call_site());
+  TokenBuilder& close();
+  // Appends tokens as they are (spans kept); group partners are relinked.
+  TokenBuilder& push(const Token& t);
+  TokenBuilder& push(Token&& t);
+  // A run of tokens whose groups may open or close outside it.
+  TokenBuilder& push_all(const Token* begin, const Token* end);
+  TokenBuilder& append(const TokenStream& s);
+  TokenBuilder& append(const Tree& tree, NodeId n);
+  // Room for `extra` more tokens, so that a stream of known size is built
+  // without reallocating.
+  void reserve(size_t extra) { out_.tokens.reserve(out_.tokens.size() + extra); }
+
+  bool empty() const { return out_.empty(); }
+  size_t size() const { return out_.size(); }
+  // The finished stream; every group opened must have been closed.
+  TokenStream take();
+
+ private:
+  // A new token at the end, of this kind and span, the rest default.
+  Token& add(TokenKind kind, Span span);
+  // Links a group token just appended at `at` with the open group it
+  // closes, or records it as open.
+  void link_last(uint32_t at);
+
+  TokenStream out_;
+  SmallStack<uint32_t, 16> open_;
+};
+
+}  // namespace varn

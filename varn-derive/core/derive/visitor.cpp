@@ -1,0 +1,96 @@
+#include "derive/visitor.h"
+
+#include <algorithm>
+
+#include "derive/lifetimes.h"
+#include "syntax/walk.h"
+
+namespace varn {
+
+namespace {
+
+// Counts `varn` with only underscores in front of it: `'varn` needs one
+// underscore in the generated names, `'_varn` two, and so on.
+constexpr std::string_view kStem = "varn";
+
+class Visitor : public Visit {
+ public:
+  Visitor(const Tree& tree, const Ident& lifetime, const IdentSet& type_params)
+      : Visit(tree), lifetime_(lifetime), type_params_(type_params) {}
+
+  void visit_Lifetime(NodeId n) override {
+    if (name_of_lifetime(n) == lifetime_.unraw()) uses_lifetime = true;
+    walk(n);
+  }
+
+  void visit_TypePath(NodeId n) override {
+    if (const Token* name = single_identifier(n); name && type_params_.count(name->text))
+      uses_type_param = true;
+    walk(n);
+  }
+
+  void visit_BoundLifetimes(NodeId n) override {
+    for (NodeId param : tree().children_of_kind(n, NodeKind::LifetimeParam)) {
+      std::optional<NodeId> lt = tree().child_of_kind(param, NodeKind::Lifetime);
+      if (!lt) continue;
+      std::string_view name = name_of_lifetime(*lt);
+      if (name.size() < kStem.size() || name.substr(name.size() - kStem.size()) != kStem) continue;
+      std::string_view rest = name.substr(0, name.size() - kStem.size());
+      if (rest.find_first_not_of('_') != std::string_view::npos) continue;
+      underscore_count = std::max(underscore_count, rest.size() + 1);
+    }
+    walk(n);
+  }
+
+  size_t underscore_count = 0;
+  bool uses_lifetime = false;
+  bool uses_type_param = false;
+
+ private:
+  // The identifier after the apostrophe, raw prefix removed.
+  const std::string& name_of_lifetime(NodeId lt) const {
+    return lifetime_name(tree(), lt).text;
+  }
+
+  // The path's identifier when the path is one plain segment (no leading
+  // `::`, no arguments, no qualified self); nullptr otherwise.
+  const Token* single_identifier(NodeId type_path) const {
+    if (tree().child_count(type_path) != 1) return nullptr;  // a qualified self
+    NodeId path = tree().child(type_path, 0).as_node();
+    if (tree().child_count(path) != 1) return nullptr;  // leading `::`, or more segments
+    NodeId segment = tree().child(path, 0).as_node();
+    if (tree().child_count(segment) != 1) return nullptr;  // arguments
+    return &tree().token(tree().child(segment, 0).as_token());
+  }
+
+  const Ident& lifetime_;
+  const IdentSet& type_params_;
+};
+
+size_t bound_lifetime_count(const Tree& tree, NodeId n) {
+  // Made once: the placeholder's name is too long to be stored inline.
+  static const Ident placeholder = ignored_lifetime_ident();
+  static const IdentSet none;
+  Visitor v(tree, placeholder, none);
+  v.visit(n);
+  return v.underscore_count;
+}
+
+}  // namespace
+
+CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
+                                      const Tree& tree, NodeId ty) {
+  Visitor v(tree, lifetime, type_params);
+  v.visit(ty);
+  return CheckResult{v.underscore_count, v.uses_lifetime, v.uses_type_param};
+}
+
+size_t check_parameter_for_bound_lts(const Tree& tree, NodeId param) {
+  return bound_lifetime_count(tree, param);
+}
+
+size_t check_where_clause_for_bound_lts(const Tree& tree, NodeId where_clause) {
+  return bound_lifetime_count(tree, where_clause);
+}
+
+}  // namespace varn

@@ -1,0 +1,46 @@
+// Read-only scans of the input: which generic parameters a field's type
+// mentions, and how many underscores keep the generated lifetimes clear of
+// the input's own higher-ranked lifetimes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+
+#include "syntax/ident.h"
+#include "syntax/syntax_tree.h"
+
+namespace varn {
+
+// Names of type parameters, raw prefix removed.
+using IdentSet = std::unordered_set<std::string>;
+
+struct CheckResult {
+  size_t underscore_count = 0;
+  bool uses_lifetime = false;
+  bool uses_type_param = false;
+};
+
+struct FieldParamUsage {
+  bool uses_lifetime = false;
+  bool uses_type_param = false;
+
+  static FieldParamUsage from(const CheckResult& r) {
+    return FieldParamUsage{r.uses_lifetime, r.uses_type_param};
+  }
+};
+static_assert(sizeof(FieldParamUsage) == 2, "one byte per flag");
+
+// Scans one field type for the lifetime `lifetime` (no apostrophe, raw
+// prefix removed), for the type parameters in `type_params`, and for
+// binder lifetimes named `'` + underscores + `varn`.
+CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
+                                      const Tree& tree, NodeId ty);
+
+// The underscore count of the binders inside one generic parameter.
+size_t check_parameter_for_bound_lts(const Tree& tree, NodeId param);
+
+// The underscore count of the binders inside a where clause.
+size_t check_where_clause_for_bound_lts(const Tree& tree, NodeId where_clause);
+
+}  // namespace varn

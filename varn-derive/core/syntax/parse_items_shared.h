@@ -1,0 +1,61 @@
+// What the item, generics, path and type parsers share beyond the machinery
+// of parser_internal.h: token tests that several of them need, and the few
+// grammar pieces one file parses on behalf of another.
+#pragma once
+
+#include <cstddef>
+
+#include "syntax/parser.h"
+#include "syntax/parser_internal.h"
+
+namespace varn {
+
+// A keyword that can never name a type, field or path segment (`r#` lifts
+// it). The path keywords `self`, `Self`, `super`, `crate` are not among them,
+// nor are the weak keywords (`union`, `auto`, `default`, ...) and `dyn`,
+// which is a keyword only when a bound follows it.
+bool is_reserved_word(const Token& t);
+
+// A name: an identifier that is not a reserved word.
+bool is_name(const Token& t);
+
+// `::` starting `ahead` token trees on.
+// Inline: asked before and after every path segment.
+inline bool peek_path_sep(const Parser& p, size_t ahead = 0) {
+  const Token& first = p.peek(ahead);
+  return first.is_punct(':') && first.spacing == Spacing::Joint && p.peek_punct(':', ahead + 1);
+}
+// A lone `:`, not the first half of `::`.
+bool peek_single_colon(const Parser& p, size_t ahead = 0);
+// Something a path can begin with: `::` or a segment name.
+bool peek_path_start(const Parser& p, size_t ahead = 0);
+// Something a type can begin with.
+bool peek_type_start(const Parser& p);
+// Something a bound (trait, lifetime or `use<...>`) can begin with.
+bool peek_bound_start(const Parser& p, size_t ahead = 0);
+
+// Finishes the node begun at `m`; false (with the error recorded) when the
+// tree would grow too tall.
+inline bool finish_node(Parser& p, Parser::Marker m, NodeKind kind) {
+  return p.finish(m, kind).has_value();
+}
+
+// parse_attr.cpp: one attribute at its `#`, outer (`#[…]`) or inner
+// (`#![…]`).
+bool parse_attribute(Parser& p);
+
+// parse_path.cpp: a path that may be a macro's path fragment, which arrives
+// in invisible groups; their delimiters become children of the node being
+// built, around the Path node.
+bool parse_grouped_path(Parser& p, PathStyle style);
+
+// parse_generics.cpp: one bound (TraitBound, Lifetime or PreciseCapture).
+bool parse_bound(Parser& p);
+// parse_generics.cpp: the rest of a trait bound whose `for<...>` binder is
+// already parsed from `m` on; finishes the TraitBound at `m`.
+bool parse_trait_bound_after_binder(Parser& p, Parser::Marker m);
+
+// parse_type.cpp: `-> type`, as a ReturnType node.
+bool parse_return_type(Parser& p);
+
+}  // namespace varn

@@ -1,0 +1,237 @@
+// Types: every form a field, a generic argument or a bound can hold.
+#include "syntax/parse_items_shared.h"
+
+namespace varn {
+
+namespace {
+
+// `impl` and `dyn` take a whole `+` list, except where a `+` would be
+// ambiguous (after `&`, `*const`, `as`), where they take one bound.
+bool parse_bounds_for(Parser& p, TypeContext ctx) {
+  if (!peek_bound_start(p)) return p.fail("trait bound");
+  return ctx == TypeContext::Full ? parse_bounds(p) : parse_bound(p);
+}
+
+// After a type's first bound: `+ more`, for a trait object of old editions
+// (`Box<Error + Send>`), finished at `m`.
+bool parse_bare_object_rest(Parser& p, Parser::Marker m) {
+  p.bump();  // `+`
+  if (!parse_bounds(p)) return false;
+  return finish_node(p, m, NodeKind::TypeTraitObject);
+}
+
+// `(...)`: unit, tuple, parenthesised type, or the parenthesised first bound
+// of a bare trait object `(Tr) + Send`, which the `+` after the group tells.
+bool parse_paren_type(Parser& p, TypeContext ctx) {
+  Parser::Marker m = p.start();
+  if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
+    if (!parse_bound(p)) return false;
+    return parse_bare_object_rest(p, m);
+  }
+  if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
+  if (p.at_end()) {
+    if (!p.leave_group()) return false;
+    return finish_node(p, m, NodeKind::TypeTuple);
+  }
+  if (!parse_type_node(p)) return false;
+  if (p.at_end()) {
+    if (!p.leave_group()) return false;
+    return finish_node(p, m, NodeKind::TypeParen);
+  }
+  if (!p.eat_punct(',')) return p.fail("`,` or `)`");
+  while (!p.at_end()) {
+    if (!parse_type_node(p)) return false;
+    if (p.at_end()) break;
+    if (!p.eat_punct(',')) return p.fail("`,` or `)`");
+  }
+  if (!p.leave_group()) return false;
+  return finish_node(p, m, NodeKind::TypeTuple);
+}
+
+// `[T]` or `[T; N]`.
+bool parse_bracket_type(Parser& p) {
+  Parser::Marker m = p.start();
+  if (!p.enter_group(Delimiter::Bracket, "`[`")) return false;
+  if (!parse_type_node(p)) return false;
+  NodeKind kind = NodeKind::TypeSlice;
+  if (p.eat_punct(';')) {
+    if (!parse_expr(p, ExprContext::Normal)) return false;
+    kind = NodeKind::TypeArray;
+  }
+  if (!p.at_end()) return p.fail(kind == NodeKind::TypeSlice ? "`;` or `]`" : "`]`");
+  if (!p.leave_group()) return false;
+  return finish_node(p, m, kind);
+}
+
+// A type that a macro substituted, in an invisible group; before a `+`,
+// a path fragment that begins a bare trait object (`$p + Send`).
+bool parse_type_group(Parser& p, TypeContext ctx) {
+  Parser::Marker m = p.start();
+  if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
+    if (!parse_bound(p)) return false;
+    return parse_bare_object_rest(p, m);
+  }
+  if (!p.enter_group(Delimiter::None, "a type")) return false;
+  if (!parse_type_node(p)) return false;
+  if (!p.leave_group()) return false;
+  return finish_node(p, m, NodeKind::TypeGroup);
+}
+
+bool parse_pointer_type(Parser& p) {
+  Parser::Marker m = p.start();
+  p.bump();  // `*`
+  if (!p.eat_keyword("const") && !p.eat_keyword("mut")) return p.fail("`const` or `mut`");
+  if (!parse_type_node(p, TypeContext::NoBounds)) return false;
+  return finish_node(p, m, NodeKind::TypePtr);
+}
+
+// `&'a mut T`; `&&T` arrives as two `&` and so nests naturally.
+bool parse_reference_type(Parser& p) {
+  Parser::Marker m = p.start();
+  p.bump();  // `&`
+  if (p.peek_lifetime() && !parse_lifetime(p)) return false;
+  p.eat_keyword("mut");
+  if (!parse_type_node(p, TypeContext::NoBounds)) return false;
+  return finish_node(p, m, NodeKind::TypeReference);
+}
+
+bool parse_single_token_type(Parser& p, NodeKind kind) {
+  Parser::Marker m = p.start();
+  p.bump();
+  return finish_node(p, m, kind);
+}
+
+// One parameter of a function pointer, or its closing `...`.
+bool parse_bare_fn_param(Parser& p, bool* variadic) {
+  Parser::Marker m = p.start();
+  if (!parse_outer_attributes(p)) return false;
+  const Token& t = p.peek();
+  if ((is_name(t) || t.is_ident("_") || t.is_punct('_')) && peek_single_colon(p, 1)) {
+    p.bump();
+    p.bump();
+  }
+  if (p.peek_op("...")) {
+    p.bump_op("...");
+    p.eat_punct(',');
+    *variadic = true;
+    return finish_node(p, m, NodeKind::Variadic);
+  }
+  if (!parse_type_node(p)) return false;
+  return finish_node(p, m, NodeKind::BareFnArg);
+}
+
+// A macro's literal fragment naming the ABI, `extern $abi fn()`: an
+// invisible group holding one literal.
+bool abi_fragment_ahead(Parser& p) {
+  if (!p.peek_open(Delimiter::None)) return false;
+  const std::vector<Token>& tokens = p.tree().tokens.tokens;
+  TokenIndex open = p.position();
+  return tokens[open].partner == open + 2 && tokens[open + 1].kind == TokenKind::Literal;
+}
+
+// `unsafe extern "C" fn(A, b: B, ...) -> R`, finished at `m`, where a
+// `for<...>` binder may already stand.
+bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
+  p.eat_keyword("unsafe");
+  if (p.peek_keyword("extern")) {
+    Parser::Marker abi = p.start();
+    p.bump();
+    if (p.peek().kind == TokenKind::Literal || abi_fragment_ahead(p)) p.bump();
+    if (!finish_node(p, abi, NodeKind::Abi)) return false;
+  }
+  if (!p.eat_keyword("fn")) return p.fail("`fn`");
+  if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
+  bool variadic = false;
+  while (!p.at_end()) {
+    if (!parse_bare_fn_param(p, &variadic)) return false;
+    if (p.at_end()) break;
+    if (variadic) return p.fail("`)` after `...`");
+    if (!p.eat_punct(',')) return p.fail("`,` or `)`");
+  }
+  if (!p.leave_group()) return false;
+  if (p.peek_op("->") && !parse_return_type(p)) return false;
+  return finish_node(p, m, NodeKind::TypeBareFn);
+}
+
+bool peek_bare_fn_after_binder(const Parser& p) {
+  return p.peek_keyword("fn") || p.peek_keyword("unsafe") || p.peek_keyword("extern");
+}
+
+// `for<'a>` starts a function pointer or, in old editions, a bare trait
+// object `for<'a> Fn(&'a u8)`.
+bool parse_for_type(Parser& p, TypeContext ctx) {
+  Parser::Marker m = p.start();
+  if (!parse_bound_lifetimes(p)) return false;
+  if (peek_bare_fn_after_binder(p)) return parse_bare_fn_rest(p, m);
+  if (!parse_trait_bound_after_binder(p, m)) return false;
+  if (ctx == TypeContext::Full && p.peek_punct('+')) return parse_bare_object_rest(p, m);
+  return finish_node(p, m, NodeKind::TypeTraitObject);
+}
+
+bool parse_keyword_bounds_type(Parser& p, TypeContext ctx, NodeKind kind) {
+  Parser::Marker m = p.start();
+  p.bump();  // `impl` or `dyn`
+  if (!parse_bounds_for(p, ctx)) return false;
+  return finish_node(p, m, kind);
+}
+
+// `<T as Tr>::X`: the `::` after the qualified self belongs to the type.
+bool parse_qualified_path_type(Parser& p) {
+  Parser::Marker m = p.start();
+  if (!parse_qself(p)) return false;
+  if (!peek_path_sep(p)) return p.fail("`::`");
+  p.bump_op("::");
+  if (!parse_path(p, PathStyle::Type)) return false;
+  return finish_node(p, m, NodeKind::TypePath);
+}
+
+// A path, a macro call `m!(...)`, or the first bound of a bare trait object.
+bool parse_path_type(Parser& p, TypeContext ctx) {
+  Parser::Marker m = p.start();
+  if (!parse_path(p, PathStyle::Type)) return false;
+  if (p.peek_punct('!') && p.peek(1).kind == TokenKind::Open) {
+    p.bump();
+    p.bump_group_raw();
+    return finish_node(p, m, NodeKind::TypeMacro);
+  }
+  if (ctx == TypeContext::Full && p.peek_punct('+')) {
+    // The path already parsed becomes the trait bound, so nothing is
+    // parsed twice.
+    if (!finish_node(p, m, NodeKind::TraitBound)) return false;
+    return parse_bare_object_rest(p, m);
+  }
+  return finish_node(p, m, NodeKind::TypePath);
+}
+
+}  // namespace
+
+bool parse_return_type(Parser& p) {
+  Parser::Marker m = p.start();
+  if (!p.eat_op("->")) return p.fail("`->`");
+  if (!parse_type_node(p, TypeContext::NoBounds)) return false;
+  return finish_node(p, m, NodeKind::ReturnType);
+}
+
+bool parse_type_node(Parser& p, TypeContext ctx) {
+  Parser::Nest n(p);
+  if (!n.ok()) return false;
+  const Token& t = p.peek();
+  if (t.is_open(Delimiter::Paren)) return parse_paren_type(p, ctx);
+  if (t.is_open(Delimiter::Bracket)) return parse_bracket_type(p);
+  if (t.is_open(Delimiter::None)) return parse_type_group(p, ctx);
+  if (t.is_punct('!')) return parse_single_token_type(p, NodeKind::TypeNever);
+  if (t.is_punct('*')) return parse_pointer_type(p);
+  if (t.is_punct('&')) return parse_reference_type(p);
+  if (t.is_punct('<')) return parse_qualified_path_type(p);
+  if (t.is_ident("_") || t.is_punct('_')) return parse_single_token_type(p, NodeKind::TypeInfer);
+  if (t.is_ident("fn") || t.is_ident("unsafe") || t.is_ident("extern"))
+    return parse_bare_fn_rest(p, p.start());
+  if (t.is_ident("for")) return parse_for_type(p, ctx);
+  if (t.is_ident("impl")) return parse_keyword_bounds_type(p, ctx, NodeKind::TypeImplTrait);
+  if (t.is_ident("dyn") && peek_bound_start(p, 1))
+    return parse_keyword_bounds_type(p, ctx, NodeKind::TypeTraitObject);
+  if (peek_path_start(p)) return parse_path_type(p, ctx);
+  return p.fail("type");
+}
+
+}  // namespace varn

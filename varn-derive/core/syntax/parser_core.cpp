@@ -1,0 +1,223 @@
+// The parser's cursor, node builder, backtracking, errors and nesting bound.
+#include <algorithm>
+
+#include "syntax/parser.h"
+#include "syntax/parser_internal.h"
+
+namespace varn {
+
+Parser::Parser(Tree& tree) : tree_(tree) {
+  bound_ = static_cast<TokenIndex>(tree_.tokens.size());
+  // A node per token at most, in practice; sized once instead of growing
+  // through every power of two.
+  const size_t n = tree_.tokens.size();
+  tree_.nodes.reserve(n);
+  tree_.elements.reserve(2 * n);
+  heights_.reserve(n);
+  pending_.reserve(n);
+  // Groups rarely nest deeper than this; growing from empty cost two or
+  // three allocations per derive.
+  bounds_.reserve(16);
+  end_token_.kind = TokenKind::Punct;  // empty text: matches no test
+  end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
+}
+
+TokenIndex Parser::next_tree(TokenIndex i) const {
+  const Token& t = token_at(i);
+  return t.kind == TokenKind::Open ? t.partner + 1 : i + 1;
+}
+
+const Token& Parser::peek_ahead(size_t ahead) const {
+  TokenIndex i = pos_;
+  for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
+  return i < bound_ ? token_at(i) : end_token_;
+}
+
+bool Parser::peek_lifetime(size_t ahead) const {
+  TokenIndex i = pos_;
+  for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
+  // A lifetime fragment of a macro arrives in an invisible group.
+  if (i < bound_ && token_at(i).is_open(Delimiter::None) && token_at(i).partner == i + 3) ++i;
+  if (i + 1 >= bound_) return false;
+  const Token& quote = token_at(i);
+  return quote.is_punct('\'') && quote.spacing == Spacing::Joint &&
+         token_at(i + 1).kind == TokenKind::Ident;
+}
+
+bool Parser::peek_op(std::string_view op) const {
+  if (op.empty() || pos_ + op.size() > bound_) return false;
+  for (size_t k = 0; k < op.size(); ++k) {
+    const Token& t = token_at(pos_ + static_cast<TokenIndex>(k));
+    if (!t.is_punct(op[k])) return false;
+    if (k + 1 < op.size() && t.spacing != Spacing::Joint) return false;
+  }
+  return true;
+}
+
+size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end) {
+  size_t trees = 0;
+  for (TokenIndex i = begin;
+       i + 1 < end && tokens[i].is_punct('#') && tokens[i + 1].is_open(Delimiter::Bracket);
+       i = tokens[i + 1].partner + 1)
+    trees += 2;
+  return trees;
+}
+
+void Parser::bump_op(std::string_view op) {
+  for (size_t k = 0; k < op.size(); ++k) bump();
+}
+
+bool Parser::eat_op(std::string_view op) {
+  if (!peek_op(op)) return false;
+  bump_op(op);
+  return true;
+}
+
+bool Parser::enter_group(Delimiter d, const char* expected) {
+  if (!peek_open(d)) return fail(expected);
+  if (depth_ + static_cast<int>(bounds_.size()) >= kMaxNesting)
+    return fail_at(pos_, "nesting too deep: this definition nests deeper than the derive supports");
+  const Token& open = token_at(pos_);
+  bounds_.push_back(bound_);
+  bound_ = open.partner;
+  pending_.push_back(Element::token(pos_++));
+  return true;
+}
+
+bool Parser::leave_group() {
+  if (pos_ != bound_) return fail_at(pos_, "unexpected token");
+  pending_.push_back(Element::token(pos_++));
+  bound_ = bounds_.back();
+  bounds_.pop_back();
+  return true;
+}
+
+void Parser::bump_group_raw() {
+  TokenIndex close = token_at(pos_).partner;
+  for (TokenIndex i = pos_; i <= close; ++i) pending_.push_back(Element::token(i));
+  pos_ = close + 1;
+}
+
+std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
+  // The failures are calls out of line: their messages, built in here, made
+  // every call save registers and a frame it did not use.
+  if (m >= pending_.size()) return fail_empty_node();
+  const size_t count = pending_.size() - m;
+  const Element* children = pending_.data() + m;
+  // The height is measured first, so that the children are copied only into
+  // a node that is within bounds, and then in one block: per-element
+  // push_back was the parser's largest single cost.
+  uint32_t height = 1;
+  for (size_t i = 0; i < count; ++i)
+    if (children[i].is_node()) height = std::max(height, heights_[children[i].as_node().index] + 1);
+  if (height > kMaxTreeHeight) return fail_too_tall();
+  const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
+  tree_.elements.insert(tree_.elements.end(), children, children + count);
+  NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
+  tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
+  heights_.push_back(height);
+  pending_.resize(m + 1);
+  pending_[m] = Element::node(id);
+  return id;
+}
+
+std::nullopt_t Parser::fail_empty_node() {
+  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
+  return std::nullopt;
+}
+
+std::nullopt_t Parser::fail_too_tall() {
+  fail_at(pos_ > 0 ? pos_ - 1 : 0, "nesting too deep: this definition nests deeper than the derive supports");
+  return std::nullopt;
+}
+
+std::optional<NodeKind> Parser::last_kind() const {
+  if (pending_.empty() || !pending_.back().is_node()) return std::nullopt;
+  return tree_.kind(pending_.back().as_node());
+}
+
+Parser::Checkpoint Parser::save() const {
+  return Checkpoint{pos_,
+                    pending_.size(),
+                    tree_.nodes.size(),
+                    tree_.elements.size(),
+                    heights_.size(),
+                    bound_,
+                    bounds_.size(),
+                    error_.has_value()};
+}
+
+void Parser::restore(const Checkpoint& c) {
+  pos_ = c.pos;
+  pending_.resize(c.pending);
+  tree_.nodes.resize(c.nodes);
+  tree_.elements.resize(c.elements);
+  heights_.resize(c.heights);
+  bound_ = c.bound;
+  bounds_.resize(c.bounds);
+  if (!c.had_error) error_.reset();
+}
+
+Parser::GroupContent Parser::group_content(TokenIndex open) const {
+  return open < group_contents_.size() ? group_contents_[open] : GroupContent::Unknown;
+}
+
+void Parser::remember_group_content(TokenIndex open, GroupContent content) {
+  if (open >= tree_.tokens.size()) return;
+  if (group_contents_.empty()) group_contents_.resize(tree_.tokens.size(), GroupContent::Unknown);
+  group_contents_[open] = content;
+}
+
+namespace {
+
+std::string describe(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Ident:
+      return "`" + std::string(t.raw ? "r#" : "") + t.text + "`";
+    case TokenKind::Punct:
+      return "`" + t.text + "`";
+    case TokenKind::Literal:
+      return t.text.size() <= 32 ? "literal `" + t.text + "`" : "a literal";
+    case TokenKind::Open:
+      return t.delimiter == Delimiter::None ? "a macro fragment"
+                                            : "`" + std::string(delimiter_open_text(t.delimiter)) + "`";
+    case TokenKind::Close:
+      return "`" + std::string(delimiter_close_text(t.delimiter)) + "`";
+  }
+  return "a token";
+}
+
+}  // namespace
+
+bool Parser::fail(const std::string& expected) {
+  if (error_) return false;
+  if (at_end()) {
+    Span span = bound_ < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
+    error_ = ErrorMessage{"unexpected end of input, expected " + expected, span, span};
+    return false;
+  }
+  const Token& t = token_at(pos_);
+  error_ = ErrorMessage{"expected " + expected + ", found " + describe(t), t.span, t.span};
+  return false;
+}
+
+bool Parser::fail_at(TokenIndex t, const std::string& message) {
+  if (error_) return false;
+  Span span = t < tree_.tokens.size() ? token_at(t).span : end_token_.span;
+  error_ = ErrorMessage{message, span, span};
+  return false;
+}
+
+Error Parser::take_error() {
+  Error e;
+  if (error_) e.messages.push_back(std::move(*error_));
+  error_.reset();
+  return e;
+}
+
+void Parser::fail_nesting() {
+  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0,
+          "nesting too deep: this definition nests deeper than the derive supports");
+}
+
+}  // namespace varn

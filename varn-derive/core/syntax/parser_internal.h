@@ -1,0 +1,235 @@
+// The parser's machinery, shared by the parse_*.cpp files: a cursor over the
+// flat token stream, a node builder, backtracking, errors and the nesting
+// bound. Only the parser includes this header.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "syntax/error.h"
+#include "syntax/parser.h"
+#include "syntax/syntax_tree.h"
+
+namespace varn {
+
+// The tallest tree the parser builds; every walk over a tree recurses at most
+// this deep. Parse recursion itself is bounded by kMaxNesting (parser.h).
+constexpr uint32_t kMaxTreeHeight = 1024;
+
+// How many token trees the outer attributes (`#` and a bracket group,
+// repeated) starting at `begin` span before `end`, counted in one walk:
+// peeking k trees ahead with a growing k would walk the run again for every
+// attribute.
+size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end);
+
+class Parser {
+ public:
+  explicit Parser(Tree& tree);
+
+  // ---- cursor ----
+  // Lookahead is by token tree: peek(1) after an `Open` token is the token
+  // after its `Close`. At the end of the current group (or of the input) the
+  // sentinel end token comes back; it matches no punctuation, identifier or
+  // delimiter test.
+  const Token& peek(size_t ahead = 0) const {
+    // The current token, the common case, without the walk.
+    if (ahead == 0) return pos_ < bound_ ? token_at(pos_) : end_token_;
+    return peek_ahead(ahead);
+  }
+  bool at_end() const { return pos_ == bound_; }
+  TokenIndex position() const { return pos_; }
+  bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
+  // A keyword or name written without `r#`.
+  bool peek_keyword(std::string_view word, size_t ahead = 0) const {
+    return peek(ahead).is_ident(word);
+  }
+  bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
+  bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
+  bool peek_lifetime(size_t ahead = 0) const;
+  // A multi-character operator such as "::", "->", "=>", "..=": the
+  // characters are consecutive punctuation tokens, each but the last joined
+  // to the next.
+  bool peek_op(std::string_view op) const;
+  // outer_attribute_trees at the cursor.
+  size_t outer_attribute_trees_ahead() const {
+    return outer_attribute_trees(tree_.tokens.tokens, pos_, bound_);
+  }
+
+  // Adds the current token to the node being built and advances. An `Open`
+  // token is added alone; see enter_group. Inline: the parser bumps about
+  // twice per token, and the call cost as much as the work.
+  void bump() {
+    if (pos_ >= bound_) return;
+    if (token_at(pos_).kind == TokenKind::Open) {
+      bump_group_raw();
+      return;
+    }
+    pending_.push_back(Element::token(pos_++));
+  }
+  // Bumps `op.size()` tokens (after peek_op(op) held).
+  void bump_op(std::string_view op);
+  // Bumps the current token if it is this punctuation or keyword.
+  bool eat_punct(char c) {
+    if (!peek_punct(c)) return false;
+    bump();
+    return true;
+  }
+  bool eat_keyword(std::string_view word) {
+    if (!peek_keyword(word)) return false;
+    bump();
+    return true;
+  }
+  bool eat_op(std::string_view op);
+
+  // Groups. enter_group bumps the `Open` token and limits the cursor to the
+  // group's contents; leave_group requires that they were all used (else it
+  // fails at the first unused token) and bumps the `Close` token.
+  // bump_group_raw adds a whole group, all its tokens, without parsing them.
+  bool enter_group(Delimiter d, const char* expected);
+  bool leave_group();
+  void bump_group_raw();
+
+  // ---- nodes ----
+  // A marker is where a node's children begin among the pending elements.
+  using Marker = uint32_t;
+  Marker start() const { return static_cast<Marker>(pending_.size()); }
+  // A marker for a node that begins with the node just finished (for left
+  // operands, postfix operators and the like).
+  Marker wrap_last() const { return static_cast<Marker>(pending_.size() - 1); }
+  // Ends the node begun at `m`; fails if the tree grows taller than
+  // kMaxTreeHeight. The node becomes a pending element of its parent.
+  std::optional<NodeId> finish(Marker m, NodeKind kind);
+  // The kind of the node just finished (the last pending element).
+  std::optional<NodeKind> last_kind() const;
+
+  // ---- backtracking ----
+  struct Checkpoint {
+    TokenIndex pos;
+    size_t pending;
+    size_t nodes;
+    size_t elements;
+    size_t heights;
+    TokenIndex bound;
+    size_t bounds;
+    bool had_error;
+  };
+  Checkpoint save() const;
+  // Rewinds cursor and tree to the checkpoint and clears a failure made
+  // after it, leaving the groups entered since. The groups open at the
+  // checkpoint must still be open.
+  void restore(const Checkpoint& c);
+
+  // ---- invisible groups ----
+  // An invisible group where a generic argument stands may hold a type or a
+  // const expression; the parser tries it as a type and backtracks. What it
+  // turned out to hold is remembered by its `Open` token, across restore()
+  // (it is a fact about the tokens, not about the parse), so that each group
+  // is tried once: without it, nested groups would be retried at every
+  // level, exponentially.
+  enum class GroupContent : uint8_t { Unknown, Type, Expression };
+  GroupContent group_content(TokenIndex open) const;
+  void remember_group_content(TokenIndex open, GroupContent content);
+
+  // ---- errors ----
+  // Records the first failure only; returns false so callers can write
+  // `return p.fail("expected type");`. At the end of a group or of the input
+  // the message says so.
+  bool fail(const std::string& expected);
+  bool fail_at(TokenIndex t, const std::string& message);
+  bool failed() const { return error_.has_value(); }
+  Error take_error();
+
+  // ---- nesting ----
+  // One level of parse recursion; construct it at the top of every function
+  // that can recurse and return false when it is not ok().
+  class Nest {
+   public:
+    // Inline, as every grammar function opens one; only a failure calls out.
+    explicit Nest(Parser& p) : p_(p), ok_(++p.depth_ + static_cast<int>(p.bounds_.size()) <= kMaxNesting) {
+      if (!ok_) p.fail_nesting();
+    }
+    ~Nest() { --p_.depth_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    bool ok() const { return ok_; }
+
+   private:
+    Parser& p_;
+    bool ok_;
+  };
+
+  Tree& tree() { return tree_; }
+
+ private:
+  const Token& token_at(TokenIndex i) const { return tree_.tokens.tokens[i]; }
+  TokenIndex next_tree(TokenIndex i) const;
+  const Token& peek_ahead(size_t ahead) const;
+  std::string describe_current() const;
+  void fail_nesting();
+  std::nullopt_t fail_empty_node();
+  std::nullopt_t fail_too_tall();
+
+  Tree& tree_;
+  TokenIndex pos_ = 0;
+  TokenIndex bound_ = 0;  // end of the current group's contents
+  std::vector<TokenIndex> bounds_;  // enclosing bounds while inside groups
+  std::vector<Element> pending_;
+  std::vector<uint32_t> heights_;  // one per node
+  int depth_ = 0;
+  std::optional<ErrorMessage> error_;
+  Token end_token_;
+  std::vector<GroupContent> group_contents_;  // by token index, sized on first use
+};
+
+// Runs one node parser over the whole stream; the node it finishes last is
+// the outermost one and becomes the root.
+std::variant<Tree, Error> parse_whole(TokenStream tokens, bool (*parse)(Parser&), const char* what);
+
+// The grammar, one family per file. Each parses one construct into a node of
+// its own (so the entry points can take the last finished node as the root)
+// and returns false after p.fail().
+
+// parse_attr.cpp
+bool parse_outer_attributes(Parser& p);  // zero or more `#[...]`
+bool parse_visibility(Parser& p);        // possibly nothing
+// parse_path.cpp
+enum class PathStyle {
+  Type,        // `Vec<T>`, `Fn(A) -> B`, `Vec::<T>`
+  Expression,  // generic arguments need `::<`
+  Module,      // no arguments at all (`pub(in a::b)`, attribute paths)
+};
+bool parse_path(Parser& p, PathStyle style);
+bool parse_qself(Parser& p);  // `<T as Tr>`; the caller adds `::` and the path
+bool parse_angle_args(Parser& p);
+bool parse_lifetime(Parser& p);
+// parse_generics.cpp
+bool parse_generics(Parser& p);            // `<...>` if present
+bool parse_where_clause(Parser& p);        // `where ...` if present
+bool parse_where_predicate_node(Parser& p);
+bool parse_bound_lifetimes(Parser& p);     // `for<...>`
+// `+`-separated bounds; stops at anything that cannot continue a bound.
+bool parse_bounds(Parser& p);
+// parse_type.cpp
+enum class TypeContext {
+  Full,        // `A + B` bare trait objects allowed
+  NoBounds,    // after `&`, `*const`, `as`: a `+` ends the type
+};
+bool parse_type_node(Parser& p, TypeContext ctx = TypeContext::Full);
+// parse_item.cpp
+bool parse_derive_input_node(Parser& p);
+// parse_expr.cpp
+enum class ExprContext {
+  Normal,
+  NoStruct,  // `if`/`while`/`match` heads: `S { .. }` is not a struct literal
+  ConstArg,  // a generic const argument: a literal, `-literal`, block or path
+};
+bool parse_expr(Parser& p, ExprContext ctx = ExprContext::Normal);
+bool parse_block(Parser& p);  // `{ stmt* }`
+// parse_pat.cpp
+bool parse_pattern(Parser& p);  // with top-level `|` alternatives
+
+}  // namespace varn

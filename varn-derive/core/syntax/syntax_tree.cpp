@@ -1,0 +1,117 @@
+#include "syntax/syntax_tree.h"
+
+namespace varn {
+
+const char* node_kind_name(NodeKind kind) {
+  switch (kind) {
+#define VARN_NODE(Name) \
+  case NodeKind::Name:  \
+    return #Name;
+#include "syntax/syntax_kinds.def"
+#undef VARN_NODE
+  }
+  return "?";
+}
+
+std::optional<NodeId> Tree::child_of_kind(NodeId n, NodeKind k) const {
+  for (const Element* e = begin(n); e != end(n); ++e)
+    if (e->is_node() && kind(e->as_node()) == k) return e->as_node();
+  return std::nullopt;
+}
+
+// Both lists are counted first and allocated once: growing them one child at
+// a time reallocated several times for every list of fields or variants.
+std::vector<NodeId> Tree::child_nodes(NodeId n) const {
+  size_t count = 0;
+  for (const Element* e = begin(n); e != end(n); ++e) count += e->is_node();
+  std::vector<NodeId> out;
+  out.reserve(count);
+  for (const Element* e = begin(n); e != end(n); ++e)
+    if (e->is_node()) out.push_back(e->as_node());
+  return out;
+}
+
+std::vector<NodeId> Tree::children_of_kind(NodeId n, NodeKind k) const {
+  size_t count = 0;
+  for (const Element* e = begin(n); e != end(n); ++e) count += e->is_node() && kind(e->as_node()) == k;
+  std::vector<NodeId> out;
+  out.reserve(count);
+  for (const Element* e = begin(n); e != end(n); ++e)
+    if (e->is_node() && kind(e->as_node()) == k) out.push_back(e->as_node());
+  return out;
+}
+
+TokenIndex Tree::first_token(NodeId n) const {
+  // Descends through first children; depth is bounded by the parser.
+  for (;;) {
+    Element e = *begin(n);
+    if (e.is_token()) return e.as_token();
+    n = e.as_node();
+  }
+}
+
+TokenIndex Tree::last_token(NodeId n) const {
+  for (;;) {
+    Element e = *(end(n) - 1);
+    if (e.is_token()) return e.as_token();
+    n = e.as_node();
+  }
+}
+
+const Token& lifetime_name(const Tree& tree, NodeId lifetime) {
+  for (const Element* e = tree.begin(lifetime); e != tree.end(lifetime); ++e)
+    if (e->is_token() && tree.token(e->as_token()).kind == TokenKind::Ident) return tree.token(e->as_token());
+  return tree.token(tree.last_token(lifetime));  // unreachable for a parsed lifetime
+}
+
+namespace {
+
+// Relinks each group's Open and Close as they land in `out`.
+void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
+  SmallStack<uint32_t, 16> open;
+  for_each_token(tree, root, [&](NodeId, const Token& token) {
+    const auto at = static_cast<uint32_t>(out.tokens.size());
+    out.tokens.push_back(token);
+    Token& t = out.tokens.back();
+    if (t.kind == TokenKind::Open) {
+      open.push(at);
+    } else if (t.kind == TokenKind::Close && !open.empty()) {
+      t.partner = open.back();
+      out.tokens[open.back()].partner = at;
+      open.pop();
+    }
+  });
+}
+
+}  // namespace
+
+void render_node(const Tree& tree, NodeId n, TokenStream& out) { append_tokens(tree, n, out); }
+
+bool is_type_kind(NodeKind k) {
+  switch (k) {
+    case NodeKind::TypeArray:
+    case NodeKind::TypeBareFn:
+    case NodeKind::TypeGroup:
+    case NodeKind::TypeImplTrait:
+    case NodeKind::TypeInfer:
+    case NodeKind::TypeMacro:
+    case NodeKind::TypeNever:
+    case NodeKind::TypeParen:
+    case NodeKind::TypePath:
+    case NodeKind::TypePtr:
+    case NodeKind::TypeReference:
+    case NodeKind::TypeSlice:
+    case NodeKind::TypeTraitObject:
+    case NodeKind::TypeTuple:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_expr_kind(NodeKind k) {
+  const char* name = node_kind_name(k);
+  return name[0] == 'E' && name[1] == 'x' && name[2] == 'p' && name[3] == 'r';
+}
+
+}  // namespace varn

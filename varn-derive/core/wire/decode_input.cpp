@@ -1,0 +1,152 @@
+#include "wire/wire.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "wire/wire_records.h"
+
+namespace varn {
+
+using namespace wire;
+
+namespace {
+
+// Reads the input form; every read checks what is left first, so no byte
+// past `end` is ever touched.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t len) : pos_(data), end_(data + len) {}
+
+  bool at_end() const { return pos_ == end_; }
+  size_t offset(const uint8_t* start) const { return static_cast<size_t>(pos_ - start); }
+
+  bool u8(uint8_t& out) {
+    if (pos_ == end_) return false;
+    out = *pos_++;
+    return true;
+  }
+
+  bool u32(uint32_t& out) {
+    if (static_cast<size_t>(end_ - pos_) < 4) return false;
+    out = read_u32le(pos_);
+    pos_ += 4;
+    return true;
+  }
+
+  // An identifier's name, appended to `out` (a fresh token's empty text:
+  // append costs less than assign): the bytes up to the next record's tag
+  // (every tag is below 0x20, and no identifier holds such a byte) or the
+  // end. The bridge writes names as the compiler prints them, with no length
+  // before: that saves it a pass in its unoptimised code. Empty is malformed.
+  bool name(std::string& out) {
+    const uint8_t* end = pos_;
+    while (end != end_ && *end >= 0x20) ++end;
+    if (end == pos_) return false;
+    out.append(reinterpret_cast<const char*>(pos_), static_cast<size_t>(end - pos_));
+    pos_ = end;
+    return true;
+  }
+
+  // A u32 length followed by that many bytes, appended to `out` as above;
+  // an empty text is malformed since no literal is empty.
+  bool text(std::string& out) {
+    uint32_t len = 0;
+    if (!u32(len) || len == 0) return false;
+    if (static_cast<size_t>(end_ - pos_) < len) return false;
+    out.append(reinterpret_cast<const char*>(pos_), len);
+    pos_ += len;
+    return true;
+  }
+
+ private:
+  const uint8_t* pos_;
+  const uint8_t* end_;
+};
+
+// Input spans are numbered by record; more records than the span word can
+// address cannot be told apart, so such a stream is refused.
+constexpr size_t kMaxRecords = size_t{1} << 30;
+
+}  // namespace
+
+std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
+                                        std::vector<uint32_t>* record_offsets) {
+  if (data == nullptr && len != 0) return std::nullopt;
+  if (len > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  Reader in(data, len);
+  TokenStream out;
+  // Sized for the most records the bytes can hold, so that the tokens are
+  // never moved while decoding (a regrowth cost a third of the decode):
+  // every record takes two bytes or more but a close, and each close pairs
+  // with an open of two, so at most two records per three bytes. A long
+  // stream grows as usual past a bounded first size (the bytes may still
+  // turn out malformed).
+  const size_t guess = std::min(len / 3 * 2 + 2, size_t{1} << 16);
+  out.tokens.reserve(guess);
+  if (record_offsets != nullptr) record_offsets->reserve(guess);
+  std::vector<uint32_t> open;
+  while (!in.at_end()) {
+    if (out.tokens.size() >= kMaxRecords) return std::nullopt;
+    const auto index = static_cast<uint32_t>(out.tokens.size());
+    const Span span = Span::input(index);
+    if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(in.offset(data)));
+    uint8_t tag = 0;
+    if (!in.u8(tag)) return std::nullopt;
+    // Built in place; on malformed bytes the whole stream is dropped.
+    Token& t = out.tokens.emplace_back();
+    t.span = span;
+    switch (tag) {
+      case kIdent:
+      case kRawIdent:
+        t.kind = TokenKind::Ident;
+        t.raw = tag == kRawIdent;
+        if (!in.name(t.text)) return std::nullopt;
+        // The bridge sends identifiers as the compiler prints them.
+        if (!t.raw && t.text.size() > 2 && t.text[0] == 'r' && t.text[1] == '#') {
+          t.raw = true;
+          t.text.erase(0, 2);
+        }
+        break;
+      case kPunctAlone:
+      case kPunctJoint: {
+        uint8_t c = 0;
+        if (!in.u8(c) || c == 0 || c >= 0x80) return std::nullopt;
+        t.kind = TokenKind::Punct;
+        t.spacing = tag == kPunctJoint ? Spacing::Joint : Spacing::Alone;
+        t.text.push_back(static_cast<char>(c));
+        break;
+      }
+      case kLiteral:
+        t.kind = TokenKind::Literal;
+        if (!in.text(t.text)) return std::nullopt;
+        break;
+      case kOpen: {
+        uint8_t d = 0;
+        if (!in.u8(d) || d > static_cast<uint8_t>(Delimiter::None)) return std::nullopt;
+        t.kind = TokenKind::Open;
+        t.delimiter = static_cast<Delimiter>(d);
+        open.push_back(index);
+        break;
+      }
+      case kClose: {
+        if (open.empty()) return std::nullopt;
+        const uint32_t opener = open.back();
+        open.pop_back();
+        t.kind = TokenKind::Close;
+        t.delimiter = out.tokens[opener].delimiter;
+        t.partner = opener;
+        out.tokens[opener].partner = index;
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  if (!open.empty()) return std::nullopt;
+  // Where the last record ends, so that every record's extent is known.
+  if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(len));
+  return out;
+}
+
+}  // namespace varn

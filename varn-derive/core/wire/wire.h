@@ -1,0 +1,74 @@
+// The compact wire form in which token streams cross between the bridge and
+// the core.
+//
+// Input (bridge to core): a sequence of records, each starting with a tag
+// byte; lengths are u32 little-endian.
+//   0 identifier       UTF-8 name, `r#` first when raw (the compiler prints
+//                      it so), up to the next tag (every tag is below 0x20,
+//                      and no name holds such a byte) or the end
+//   1 raw identifier   the same, the name without `r#`
+//   2 punct, alone     u8 character
+//   3 punct, joint     u8 character
+//   4 literal          u32 length, UTF-8 source text
+//   5 group open       u8 delimiter: 0 ( ), 1 [ ], 2 { }, 3 invisible
+//   6 group close
+// The n-th record (counting opens and closes) carries the input span
+// handle n; the bridge keeps the compiler spans: for an open record the
+// group's span, for a close record the span of its closing delimiter.
+//
+// Output (core to bridge): a status byte, then
+//   status 0: three zero bytes and a u32 record count, then that many
+//             fixed-size records, then the texts they carry, back to back
+//             in record order. The bridge reads the records in place, so
+//             their words are in this machine's byte order. Each record is
+//             12 bytes: the tag, a payload byte (a punct's character, an
+//             open record's delimiter, else 0), two zero bytes, a u32 word
+//             and the u32 length of the record's text (0 when it has none).
+//             For tags 0 to 6 the word is the span word (Span::bits: top
+//             two bits 0 = input span n, 1 = call site, 2 = call site
+//             located at input span n; low 30 bits n); a close record's
+//             span word is not used (a group has the span of its open
+//             record). Two more tags:
+//   7 text             Rust source of call-site tokens (whole groups only),
+//                      for the bridge to parse in one call: the compiler
+//                      gives parsed tokens the call-site span.
+//   8 input tree       word n: the input token of record n unchanged, or
+//                      for an open record the whole input group.
+//   status 1: a panic: u32 length (little-endian), UTF-8 message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "syntax/token.h"
+
+namespace varn {
+
+// Decodes the input form; nullopt when the bytes are malformed or the
+// groups do not balance. `record_offsets`, when given, receives where each
+// record starts in `data`, and last where the last one ends.
+std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
+                                        std::vector<uint32_t>* record_offsets = nullptr);
+
+// The input form as the output encoder sees it: the bytes, where each
+// record starts and where the last ends (from decode_input).
+struct InputRecords {
+  const uint8_t* data = nullptr;
+  std::vector<uint32_t> offsets;
+};
+
+// Runs of fewer call-site tokens go as records: a parse has a fixed cost,
+// and so does joining its stream to the trees around it (measured over the
+// benchmark crate: 10 to 16 cost least).
+constexpr size_t kMinTextRun = 12;
+
+// The output form the bridge rebuilds fastest: call-site runs as text, input
+// tokens and groups handed back unchanged as references, the rest as full
+// records.
+std::string encode_output(const TokenStream& tokens, const InputRecords& input);
+std::string encode_output_panic(const std::string& message);
+
+}  // namespace varn

@@ -1,0 +1,156 @@
+// The writer that both output encoders (wire_output.cpp) fill the output
+// form with: fixed-size records, then the texts they carry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "syntax/token.h"
+#include "wire/wire_records.h"
+
+namespace varn::wire {
+
+// Writes at most `max_records` records, and texts of at most `max_text`
+// bytes in all, into memory sized once and left uninitialised (most of it
+// stays unused): records from the front, texts into a region of their own;
+// `finish` joins the two. No write checks or grows.
+class Writer {
+ public:
+  Writer(size_t max_records, size_t max_text)
+      : buffer_(new char[kOutputHeaderSize + max_records * kOutputRecordSize + max_text]),
+        record_(buffer_.get() + kOutputHeaderSize),
+        text_start_(record_ + max_records * kOutputRecordSize),
+        text_(text_start_) {}
+
+  // A record with its span word. The tag and payload are found in one
+  // switch (tag_of would be a second).
+  void full_record(const Token& t) {
+    uint8_t tag = kClose;
+    uint8_t byte = 0;
+    switch (t.kind) {
+      case TokenKind::Ident:
+        record(t.raw ? kRawIdent : kIdent, 0, t.span.bits(), t.text.data(), t.text.size());
+        return;
+      case TokenKind::Literal:
+        record(kLiteral, 0, t.span.bits(), t.text.data(), t.text.size());
+        return;
+      case TokenKind::Punct:
+        tag = t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
+        byte = static_cast<uint8_t>(t.text.empty() ? '?' : t.text[0]);
+        break;
+      case TokenKind::Open:
+        tag = kOpen;
+        byte = static_cast<uint8_t>(t.delimiter);
+        break;
+      case TokenKind::Close:
+        break;
+    }
+    put_record(tag, byte, t.span.bits(), 0);
+  }
+
+  void input_tree(uint32_t record_index) { record(kInputTree, 0, record_index, nullptr, 0); }
+
+  // A text record of tokens [begin, end): one space between two tokens but
+  // after a joint punct. Each token is written with the space after it, and
+  // the last one's taken back: no token asks whether it is the first.
+  void text(const Token* begin, const Token* end) {
+    char* const start = text_;
+    for (const Token* t = begin; t != end; ++t) {
+      switch (t->kind) {
+        case TokenKind::Ident:
+        case TokenKind::Literal:
+          std::memcpy(text_, t->text.data(), t->text.size());
+          text_ += t->text.size();
+          break;
+        case TokenKind::Punct:
+          *text_++ = t->text[0];
+          if (t->spacing == Spacing::Joint) continue;
+          break;
+        case TokenKind::Open:
+          *text_++ = open_char(t->delimiter);
+          break;
+        case TokenKind::Close:
+          *text_++ = close_char(t->delimiter);
+          break;
+      }
+      *text_++ = ' ';
+    }
+    if (begin != end && !(end[-1].kind == TokenKind::Punct && end[-1].spacing == Spacing::Joint)) --text_;
+    const auto len = static_cast<size_t>(text_ - start);
+    if (len > std::numeric_limits<uint32_t>::max()) throw std::length_error("text run too long for the wire");
+    put_record(kText, 0, 0, static_cast<uint32_t>(len));
+  }
+
+  // The output form: the header (status 0), the records, and the texts
+  // right behind.
+  std::string finish() const {
+    const auto records = static_cast<size_t>(record_ - (buffer_.get() + kOutputHeaderSize)) / kOutputRecordSize;
+    if (records > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records for the wire");
+    const auto count = static_cast<uint32_t>(records);
+    std::memset(buffer_.get(), 0, 4);
+    std::memcpy(buffer_.get() + 4, &count, 4);
+    std::string out;
+    out.reserve(static_cast<size_t>(record_ - buffer_.get()) + static_cast<size_t>(text_ - text_start_));
+    out.append(buffer_.get(), record_);
+    out.append(text_start_, text_);
+    return out;
+  }
+
+ private:
+  // A text run holds no invisible group (it has no text of its own).
+  static char open_char(Delimiter d) {
+    return d == Delimiter::Paren ? '(' : d == Delimiter::Bracket ? '[' : '{';
+  }
+  static char close_char(Delimiter d) {
+    return d == Delimiter::Paren ? ')' : d == Delimiter::Bracket ? ']' : '}';
+  }
+
+  void record(uint8_t tag, uint8_t byte, uint32_t word, const char* text, size_t len) {
+    if (len != 0) std::memcpy(text_, text, len);
+    text_ += len;
+    put_record(tag, byte, word, static_cast<uint32_t>(len));
+  }
+
+  // The bridge reads records in place, so the words are in this machine's
+  // byte order.
+  void put_record(uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
+    record_[0] = static_cast<char>(tag);
+    record_[1] = static_cast<char>(byte);
+    record_[2] = record_[3] = 0;
+    std::memcpy(record_ + 4, &word, 4);
+    std::memcpy(record_ + 8, &len, 4);
+    record_ += kOutputRecordSize;
+  }
+
+  std::unique_ptr<char[]> buffer_;
+  char* record_;
+  char* const text_start_;
+  char* text_;
+};
+
+// The most text the output form can carry for `tokens`, whose texts take
+// `text_bytes` in all: those texts, and for each token one character more
+// (a delimiter's, though a token holds none) and a space. Throws
+// std::length_error for a text the wire cannot carry, which only a total
+// that large can hold.
+inline size_t max_output_text(const TokenStream& tokens, size_t text_bytes) {
+  constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
+  if (text_bytes > kMaxText) {
+    for (const Token& t : tokens.tokens)
+      if (t.text.size() > kMaxText) throw std::length_error("token text too long for the wire");
+  }
+  return text_bytes + 2 * tokens.size();
+}
+
+inline size_t max_output_text(const TokenStream& tokens) {
+  size_t text_bytes = 0;
+  for (const Token& t : tokens.tokens) text_bytes += t.text.size();
+  return max_output_text(tokens, text_bytes);
+}
+
+}  // namespace varn::wire
