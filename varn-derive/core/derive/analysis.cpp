@@ -44,17 +44,15 @@ Analysis analyze(const DeriveInput& input) {
   }
 
   for (NodeId param : params)
-    if (tree.kind(param) == NodeKind::TypeParam) a.type_param_set.insert(param_name(tree, param).unraw());
+    if (tree.kind(param) == NodeKind::TypeParam) a.type_param_set.insert(param_name_token(tree, param).text);
 
   for (NodeId param : params)
     a.underscore_count = std::max(a.underscore_count, check_parameter_for_bound_lts(tree, param));
   if (where_clause)
     a.underscore_count = std::max(a.underscore_count, check_where_clause_for_bound_lts(tree, *where_clause));
 
-  auto structure = build_structure(input);
-  if (auto* error = std::get_if<std::string>(&structure))
-    panic("failed to create the structure view of the type: " + *error);
-  a.structure = std::move(std::get<Structure>(structure));
+  if (const char* error = build_structure(input, a.structure))
+    panic(std::string("failed to create the structure view of the type: ") + error);
 
   size_t bindings = 0;
   for (const VariantView& v : a.structure.variants) bindings += v.bindings.size();

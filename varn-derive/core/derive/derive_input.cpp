@@ -66,9 +66,9 @@ std::vector<NodeId> DeriveInput::variants() const {
   return tree_.children_of_kind(*list, NodeKind::Variant);
 }
 
-Ident param_name(const Tree& tree, NodeId param) {
+const Token& param_name_token(const Tree& tree, NodeId param) {
   if (tree.kind(param) == NodeKind::LifetimeParam)
-    return lifetime_ident(tree, *tree.child_of_kind(param, NodeKind::Lifetime));
+    return lifetime_name(tree, *tree.child_of_kind(param, NodeKind::Lifetime));
   // A const parameter's first identifier token is `const`.
   bool skip_const = tree.kind(param) == NodeKind::ConstParam;
   for (const Element* e = tree.begin(param); e != tree.end(param); ++e) {
@@ -79,10 +79,12 @@ Ident param_name(const Tree& tree, NodeId param) {
       skip_const = false;
       continue;
     }
-    return Ident::from_token(t);
+    return t;
   }
-  return Ident{};
+  return tree.token(tree.first_token(param));  // unreachable for a parsed parameter
 }
+
+Ident param_name(const Tree& tree, NodeId param) { return Ident::from_token(param_name_token(tree, param)); }
 
 Ident lifetime_ident(const Tree& tree, NodeId lifetime) {
   return Ident::from_token(lifetime_name(tree, lifetime));
@@ -122,13 +124,13 @@ NodeId field_type(const Tree& tree, NodeId field) {
   return field;  // unreachable for a parsed field
 }
 
-std::optional<Ident> field_name(const Tree& tree, NodeId field) {
+Ident field_name(const Tree& tree, NodeId field) {
   // A named field is the only kind with `name :` before its type.
   for (const Element* e = tree.begin(field); e != tree.end(field); ++e) {
     if (e->is_node()) {
       NodeKind k = tree.kind(e->as_node());
       if (k == NodeKind::Attribute || k == NodeKind::Visibility) continue;
-      return std::nullopt;
+      return Ident{};
     }
     const Token& t = tree.token(e->as_token());
     if (t.kind == TokenKind::Ident && !t.is_ident("unsafe")) {
@@ -137,7 +139,7 @@ std::optional<Ident> field_name(const Tree& tree, NodeId field) {
         return Ident::from_token(t);
     }
   }
-  return std::nullopt;
+  return Ident{};
 }
 
 bool is_marker_attribute(const Tree& tree, NodeId attribute) {

@@ -39,8 +39,11 @@ class DeriveInput {
   NodeId root_;
 };
 
-// The name of a type or const parameter, as written.
+// The name of a type, const or lifetime parameter, as written (for a
+// lifetime, the identifier after the apostrophe).
 Ident param_name(const Tree& tree, NodeId param);
+// Its token, which holds the name without the raw prefix.
+const Token& param_name_token(const Tree& tree, NodeId param);
 // The identifier of a lifetime node (after the apostrophe), as written.
 Ident lifetime_ident(const Tree& tree, NodeId lifetime);
 
@@ -55,8 +58,8 @@ std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause);
 
 // A field's type node.
 NodeId field_type(const Tree& tree, NodeId field);
-// A named field's identifier; nullopt for an unnamed one.
-std::optional<Ident> field_name(const Tree& tree, NodeId field);
+// A named field's identifier; empty for an unnamed one.
+Ident field_name(const Tree& tree, NodeId field);
 
 // True for `#[varn(prove_covariance_manually)]`, with any delimiter.
 bool is_marker_attribute(const Tree& tree, NodeId attribute);

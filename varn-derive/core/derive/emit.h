@@ -33,7 +33,8 @@ struct PartWriter {
   const Analysis* a;
   const Tree* input;
   size_t size;
-  void operator()(TokenBuilder& out) const { write(*a, *input, out); }
+  // The hole's value: this writer, which must outlive the render.
+  HoleValue value() const;
 };
 
 // The holes every shape fills: impl_lt, mut_lt, type_name, type_params,
@@ -45,8 +46,9 @@ class SharedHoles {
   SharedHoles(const Analysis& a, const Tree& input);
   SharedHoles(const SharedHoles&) = delete;
   SharedHoles& operator=(const SharedHoles&) = delete;
-  // They point into this object, which must outlive the render.
-  std::vector<OutputTemplate::Binding> bindings() const;
+  // Binds every shared hole; the values point into this object, which must
+  // outlive the render.
+  void bind(Bindings& bindings) const;
 
  private:
   PartWriter impl_lt_, mut_lt_, type_name_, type_params_, type_param_names_, static_bounds_,

@@ -31,8 +31,11 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )");
+  const emit_parts::SharedHoles shared(a, input);
+  Bindings holes;
+  shared.bind(holes);
   TokenBuilder out;
-  kImpl.render(out, emit_parts::SharedHoles(a, input).bindings());
+  kImpl.render(out, holes);
   return out.take();
 }
 

@@ -33,8 +33,11 @@ TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
         }
     }
   )");
+  const emit_parts::SharedHoles shared(a, input);
+  Bindings holes;
+  shared.bind(holes);
   TokenBuilder out;
-  kImpl.render(out, emit_parts::SharedHoles(a, input).bindings());
+  kImpl.render(out, holes);
   return out.take();
 }
 

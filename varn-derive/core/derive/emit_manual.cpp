@@ -69,6 +69,25 @@ class FieldChecks {
     }
   }
 
+  // The three holes, each written by one of the writers here.
+  HoleValue bounds_hole() const {
+    return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_bounds(out); });
+  }
+  HoleValue varnable_arms_hole() const {
+    return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_arms(out, true); });
+  }
+  HoleValue static_arms_hole() const {
+    return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_arms(out, false); });
+  }
+
+ private:
+  HoleValue hole(void (*write)(const void*, TokenBuilder&)) const {
+    HoleValue v;
+    v.write = write;
+    v.state = this;
+    return v;
+  }
+
   // One arm per variant checking the fields that do (or do not) use the
   // lifetime parameter.
   void write_arms(TokenBuilder& out, bool uses_lifetime) const {
@@ -86,7 +105,6 @@ class FieldChecks {
     }
   }
 
- private:
   const Analysis& a_;
   const Tree& input_;
 };
@@ -134,15 +152,13 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )");
-  FieldChecks checks(a, input);
-  auto bounds = [&](TokenBuilder& out) { checks.write_bounds(out); };
-  auto varnable_arms = [&](TokenBuilder& out) { checks.write_arms(out, true); };
-  auto static_arms = [&](TokenBuilder& out) { checks.write_arms(out, false); };
-  emit_parts::SharedHoles shared(a, input);
-  std::vector<OutputTemplate::Binding> holes = shared.bindings();
-  holes.push_back({"field_bounds", HoleValue::writer(bounds)});
-  holes.push_back({"varnable_arms", HoleValue::writer(varnable_arms)});
-  holes.push_back({"static_arms", HoleValue::writer(static_arms)});
+  const FieldChecks checks(a, input);
+  const emit_parts::SharedHoles shared(a, input);
+  Bindings holes;
+  shared.bind(holes);
+  holes.bind("field_bounds", checks.bounds_hole());
+  holes.bind("varnable_arms", checks.varnable_arms_hole());
+  holes.bind("static_arms", checks.static_arms_hole());
   TokenBuilder out;
   kImpl.render(out, holes, checks.size_hint());
   return out.take();

@@ -67,15 +67,28 @@ SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
       static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
       where_predicates_{write_where_predicates, &a, &input, total_token_count(input, a.where_predicates)} {}
 
-std::vector<OutputTemplate::Binding> SharedHoles::bindings() const {
-  return {{"impl_lt", HoleValue::writer(impl_lt_, impl_lt_.size)},
-          {"mut_lt", HoleValue::writer(mut_lt_, mut_lt_.size)},
-          {"type_name", HoleValue::writer(type_name_, type_name_.size)},
-          {"type_params", HoleValue::writer(type_params_, type_params_.size)},
-          {"type_param_names", HoleValue::writer(type_param_names_, type_param_names_.size)},
-          {"static_bounds", HoleValue::writer(static_bounds_, static_bounds_.size)},
-          {"where_predicates", HoleValue::writer(where_predicates_, where_predicates_.size)},
-          {"transform_mut", &transform_mut_by_cast()}};
+HoleValue PartWriter::value() const {
+  HoleValue v;
+  v.write = [](const void* state, TokenBuilder& out) {
+    const auto* part = static_cast<const PartWriter*>(state);
+    part->write(*part->a, *part->input, out);
+  };
+  v.state = this;
+  v.size = size;
+  return v;
+}
+
+void SharedHoles::bind(Bindings& b) const {
+  b.bind("impl_lt", impl_lt_.value());
+  b.bind("mut_lt", mut_lt_.value());
+  b.bind("type_name", type_name_.value());
+  b.bind("type_params", type_params_.value());
+  b.bind("type_param_names", type_param_names_.value());
+  b.bind("static_bounds", static_bounds_.value());
+  b.bind("where_predicates", where_predicates_.value());
+  HoleValue transform_mut;
+  transform_mut.nested = &transform_mut_by_cast();
+  b.bind("transform_mut", transform_mut);
 }
 
 }  // namespace varn::emit_parts

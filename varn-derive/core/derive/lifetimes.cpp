@@ -43,15 +43,16 @@ void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tre
   // The walk of render_node; in a target lifetime the apostrophe and the
   // name are replaced, and the delimiters of an invisible group around them
   // (a macro fragment) stay.
-  for_each_token(tree, ty, [&](NodeId owner, const Token& t) {
+  for (TokenWalk walk(tree, ty); const Token* t = walk.next();) {
+    const NodeId owner = walk.owner();
     const bool replacing = tree.kind(owner) == NodeKind::Lifetime && is_target(target, tree, owner);
-    if (!replacing || t.kind == TokenKind::Open || t.kind == TokenKind::Close)
-      out.push(t);
-    else if (t.kind == TokenKind::Punct)
+    if (!replacing || t->kind == TokenKind::Open || t->kind == TokenKind::Close)
+      out.push(*t);
+    else if (t->kind == TokenKind::Punct)
       out.punct('\'', Spacing::Joint, replacement.span());
     else
       out.ident(replacement.ident);
-  });
+  }
 }
 
 }  // namespace varn

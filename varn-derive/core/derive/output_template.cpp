@@ -1,5 +1,6 @@
 #include "derive/output_template.h"
 
+#include <string>
 #include <string_view>
 
 #include "derive/panic.h"
@@ -31,14 +32,25 @@ bool joins_next(std::string_view s, size_t i) {
   return (x == ':' && y == ':') || (x == '-' && y == '>') || (x == '=' && y == '>');
 }
 
-const HoleValue& value_of(const std::vector<OutputTemplate::Binding>& bindings, const std::string& name) {
-  // The last binding of a name wins.
-  for (auto b = bindings.rbegin(); b != bindings.rend(); ++b)
-    if (b->first == name) return b->second;
-  panic("internal error: output template hole without a value: $" + name);
+}  // namespace
+
+void Bindings::bind(std::string_view name, HoleValue value) {
+  if (count_ == kMax) panic("internal error: too many output template bindings");
+  names_[count_] = name;
+  values_[count_] = value;
+  ++count_;
 }
 
-}  // namespace
+const HoleValue& Bindings::operator[](std::string_view name) const {
+  for (size_t i = count_; i-- > 0;)
+    if (names_[i] == name) return values_[i];
+  panic("internal error: output template hole without a value: $" + std::string(name));
+}
+
+void OutputTemplate::add_piece(uint32_t begin, uint32_t end, std::string_view hole) {
+  if (piece_count_ == kMaxPieces) panic("internal error: output template with too many holes");
+  pieces_[piece_count_++] = Piece{begin, end, hole};
+}
 
 OutputTemplate::OutputTemplate(std::string_view source) {
   TokenBuilder out;
@@ -60,7 +72,7 @@ OutputTemplate::OutputTemplate(std::string_view source) {
       if (c == '$') {
         // Split at the holes once, so that rendering only copies runs.
         const auto at = static_cast<uint32_t>(out.size());
-        pieces_.push_back(Piece{run_begin, at, std::string(word)});
+        add_piece(run_begin, at, word);
         run_begin = at;
       } else {
         out.ident(word);
@@ -87,52 +99,46 @@ OutputTemplate::OutputTemplate(std::string_view source) {
   }
   if (!closers.empty()) panic("internal error: output template groups do not balance");
   tokens_ = out.take();
-  pieces_.push_back(Piece{run_begin, static_cast<uint32_t>(tokens_.size()), std::string()});
-  if (pieces_.size() > kMaxHoles) panic("internal error: output template with too many holes");
+  add_piece(run_begin, static_cast<uint32_t>(tokens_.size()), std::string_view());
 }
 
-void OutputTemplate::render(TokenBuilder& out, const std::vector<Binding>& bindings,
-                            size_t writers_size) const {
-  const HoleValue* values[kMaxHoles];
+void OutputTemplate::render(TokenBuilder& out, const Bindings& bindings, size_t writers_size) const {
+  const HoleValue* values[kMaxPieces];
   out.reserve(resolve(bindings, values) + writers_size);
   render_pieces(out, bindings, values, false);
 }
 
-size_t OutputTemplate::resolve(const std::vector<Binding>& bindings, const HoleValue** values) const {
+size_t OutputTemplate::resolve(const Bindings& bindings, const HoleValue** values) const {
   // The size: every hole's value counted once per use, a nested template
   // by its own text.
   size_t size = 0;
-  for (size_t i = 0; i < pieces_.size(); ++i) {
+  for (size_t i = 0; i < piece_count_; ++i) {
     const Piece& p = pieces_[i];
     size += p.end - p.begin;
     if (p.hole.empty()) continue;
-    const HoleValue& v = value_of(bindings, p.hole);
+    const HoleValue& v = bindings[p.hole];
     values[i] = &v;
-    if (v.tokens() != nullptr) size += v.tokens()->size();
-    if (v.nested() != nullptr) size += v.nested()->tokens_.size();
-    size += v.writer_size();
+    size += v.nested != nullptr ? v.nested->tokens_.size() : v.size;
   }
   return size;
 }
 
-void OutputTemplate::render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings,
-                                   const HoleValue* const* values, bool nested) const {
+void OutputTemplate::render_pieces(TokenBuilder& out, const Bindings& bindings, const HoleValue* const* values,
+                                   bool nested) const {
   const Token* ts = tokens_.tokens.data();
-  for (size_t i = 0; i < pieces_.size(); ++i) {
+  for (size_t i = 0; i < piece_count_; ++i) {
     const Piece& p = pieces_[i];
     out.push_all(ts + p.begin, ts + p.end);
     if (p.hole.empty()) continue;
     const HoleValue& v = *values[i];
-    if (v.tokens() != nullptr) {
-      out.append(*v.tokens());
-    } else if (v.nested() != nullptr) {
+    if (v.nested != nullptr) {
       // One level only, so that no binding can make rendering recurse.
-      if (nested) panic("internal error: output template nested twice: $" + p.hole);
-      const HoleValue* inner[kMaxHoles];
-      v.nested()->resolve(bindings, inner);
-      v.nested()->render_pieces(out, bindings, inner, true);
-    } else {
-      v.write(out);
+      if (nested) panic("internal error: output template nested twice: $" + std::string(p.hole));
+      const HoleValue* inner[kMaxPieces];
+      v.nested->resolve(bindings, inner);
+      v.nested->render_pieces(out, bindings, inner, true);
+    } else if (v.write != nullptr) {
+      v.write(v.state, out);
     }
   }
 }

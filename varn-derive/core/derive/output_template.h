@@ -7,10 +7,9 @@
 // the tokens bound to its name as they are, spans included.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "syntax/token.h"
 #include "derive/token_builder.h"
@@ -19,69 +18,61 @@ namespace varn {
 
 class OutputTemplate;
 
-// What fills a hole: a stream copied as it is, another template rendered
-// with the same bindings, or a function that writes the tokens straight
-// into the output (so that long runs are built once, in place).
-class HoleValue {
- public:
-  HoleValue(const TokenStream* tokens) : tokens_(tokens) {}  // NOLINT: implicit on purpose
-  HoleValue(const OutputTemplate* nested) : nested_(nested) {}  // NOLINT
-  // `write` must outlive the render call; `size` is about how many tokens
-  // it writes, so that the output is sized once.
-  template <typename Write>
-  static HoleValue writer(const Write& write, size_t size = 0) {
-    HoleValue v;
-    v.writer_size_ = size;
-    v.write_ = [](const void* w, TokenBuilder& out) { (*static_cast<const Write*>(w))(out); };
-    v.writer_state_ = &write;
-    return v;
-  }
+// What fills a hole: another template, rendered with the same bindings, or
+// a function that writes the tokens straight into the output, so that long
+// runs are built once, in place.
+struct HoleValue {
+  const OutputTemplate* nested = nullptr;
+  void (*write)(const void* state, TokenBuilder& out) = nullptr;
+  // What `write` reads; it must outlive the render.
+  const void* state = nullptr;
+  // About how many tokens `write` adds, so that the output is sized once.
+  size_t size = 0;
+};
 
-  const TokenStream* tokens() const { return tokens_; }
-  const OutputTemplate* nested() const { return nested_; }
-  bool writes() const { return write_ != nullptr; }
-  void write(TokenBuilder& out) const { write_(writer_state_, out); }
-  size_t writer_size() const { return writer_size_; }
+// The values of a template's holes by name; the last binding of a name wins.
+class Bindings {
+ public:
+  // Panics (an internal error) past the few holes a template holds.
+  void bind(std::string_view name, HoleValue value);
+  // Panics (an internal error) for a name never bound.
+  const HoleValue& operator[](std::string_view name) const;
 
  private:
-  HoleValue() = default;
-  const TokenStream* tokens_ = nullptr;
-  const OutputTemplate* nested_ = nullptr;
-  void (*write_)(const void*, TokenBuilder&) = nullptr;
-  const void* writer_state_ = nullptr;
-  size_t writer_size_ = 0;
+  static constexpr size_t kMax = 16;
+  std::string_view names_[kMax];
+  HoleValue values_[kMax];
+  size_t count_ = 0;
 };
 
 class OutputTemplate {
  public:
-  using Binding = std::pair<std::string_view, HoleValue>;
-
-  // Panics (an internal error) if the text does not lex.
+  // Panics (an internal error) if the text holds what a template may not.
+  // The hole names point into `source`, a string literal.
   explicit OutputTemplate(std::string_view source);
 
-  // Appends the template to `out`, every hole filled from `bindings`; a hole
-  // without a binding is an internal error, and so is a nested template
-  // that holds one more. `writers_size` is the room to make for what the
-  // writers add, when the caller knows it.
-  void render(TokenBuilder& out, const std::vector<Binding>& bindings, size_t writers_size = 0) const;
+  // Appends the template to `out`, every hole filled from `bindings`; a
+  // nested template that holds one more is an internal error. `writers_size`
+  // is the room to make for what the writers add, when the caller knows it.
+  void render(TokenBuilder& out, const Bindings& bindings, size_t writers_size = 0) const;
 
  private:
   // The template between two holes, then the hole that follows it (none
   // after the last run).
   struct Piece {
     uint32_t begin, end;
-    std::string hole;
+    std::string_view hole;
   };
-  // Holes a template may hold (plus one): rendering finds their values
-  // once, in an array of this size.
-  static constexpr size_t kMaxHoles = 32;
+  static constexpr size_t kMaxPieces = 32;
   // The values of the holes by piece, and the size of the output.
-  size_t resolve(const std::vector<Binding>& bindings, const HoleValue** values) const;
-  void render_pieces(TokenBuilder& out, const std::vector<Binding>& bindings, const HoleValue* const* values,
+  size_t resolve(const Bindings& bindings, const HoleValue** values) const;
+  void render_pieces(TokenBuilder& out, const Bindings& bindings, const HoleValue* const* values,
                      bool nested) const;
+  void add_piece(uint32_t begin, uint32_t end, std::string_view hole);
 
   TokenStream tokens_;
-  std::vector<Piece> pieces_;
+  Piece pieces_[kMaxPieces];
+  size_t piece_count_ = 0;
 };
 
 }  // namespace varn

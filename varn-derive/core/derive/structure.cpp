@@ -37,13 +37,12 @@ Ident variant_name(const Tree& tree, NodeId variant) {
 
 }  // namespace
 
-std::variant<Structure, std::string> build_structure(const DeriveInput& input) {
+const char* build_structure(const DeriveInput& input, Structure& s) {
   const Tree& tree = input.tree();
-  Structure s;
   s.type_name = input.name();
   switch (input.data_kind()) {
     case DataKind::Union:
-      return std::string("unexpected unsupported untagged union");
+      return "unexpected unsupported untagged union";
     case DataKind::Struct:
       s.variants.push_back(view_of(tree, input.fields()));
       break;
@@ -55,16 +54,16 @@ std::variant<Structure, std::string> build_structure(const DeriveInput& input) {
       }
       break;
   }
-  return s;
+  return nullptr;
 }
 
 void append_pattern(const Structure& s, const VariantView& v, TokenBuilder& out) {
   out.ident(s.type_name);
-  if (v.enum_variant) out.op("::").ident(*v.enum_variant);
+  if (!v.enum_variant.text.empty()) out.op("::").ident(v.enum_variant);
   if (v.shape == VariantShape::Unit) return;
   out.open(v.shape == VariantShape::Named ? Delimiter::Brace : Delimiter::Paren);
   for (const Binding& b : v.bindings) {
-    if (b.field_name) out.ident(*b.field_name).punct(':');
+    if (!b.field_name.text.empty()) out.ident(b.field_name).punct(':');
     out.ident(b.name).punct(',');
   }
   out.close();

@@ -2,9 +2,6 @@
 // as a match over the value needs them.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <variant>
 #include <vector>
 
 #include "derive/derive_input.h"
@@ -20,13 +17,13 @@ struct Binding {
   Ident name;
   NodeId field;
   NodeId type;
-  std::optional<Ident> field_name;  // named fields only
+  Ident field_name;  // empty for an unnamed field
 };
 
 enum class VariantShape { Named, Unnamed, Unit };
 
 struct VariantView {
-  std::optional<Ident> enum_variant;  // the variant's name; nullopt for a struct
+  Ident enum_variant;  // the variant's name; empty for a struct
   VariantShape shape = VariantShape::Unit;
   std::vector<Binding> bindings;
 };
@@ -36,10 +33,11 @@ struct Structure {
   std::vector<VariantView> variants;
 };
 
-// The view of a struct (one variant) or an enum (its variants in order); a
-// union has none and gives the error text instead. Every binding binds by
-// value: patterns never hold `ref` or `mut`.
-std::variant<Structure, std::string> build_structure(const DeriveInput& input);
+// Fills `out` with the view of a struct (one variant) or an enum (its
+// variants in order) and returns null; a union has none and gives the error
+// text instead. Every binding binds by value: patterns never hold `ref` or
+// `mut`.
+const char* build_structure(const DeriveInput& input, Structure& out);
 
 // `Name { field: __binding_0, … }`, `Name::Variant(__binding_0, …)` or the
 // bare path of a unit variant.

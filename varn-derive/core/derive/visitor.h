@@ -4,16 +4,34 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <unordered_set>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "syntax/ident.h"
 #include "syntax/syntax_tree.h"
 
 namespace varn {
 
-// Names of type parameters, raw prefix removed.
-using IdentSet = std::unordered_set<std::string>;
+// Names of type parameters, raw prefix removed: a hash set of the names,
+// which point into the input (it outlives the set), asked once for every
+// path in every field type.
+class IdentSet {
+ public:
+  IdentSet() = default;
+  IdentSet(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) insert(name);
+  }
+  void insert(std::string_view name);
+  bool contains(std::string_view name) const;
+  size_t size() const { return size_; }
+
+ private:
+  // Open addressing over a power-of-two table, at most half full; an empty
+  // view is a free slot (no name is empty).
+  std::vector<std::string_view> slots_;
+  size_t size_ = 0;
+};
 
 struct CheckResult {
   size_t underscore_count = 0;

@@ -64,14 +64,35 @@ const Token& lifetime_name(const Tree& tree, NodeId lifetime) {
   return tree.token(tree.last_token(lifetime));  // unreachable for a parsed lifetime
 }
 
-namespace {
+TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root) {
+  stack_.push({tree.begin(root), tree.end(root), root});
+}
 
-// Relinks each group's Open and Close as they land in `out`.
-void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
+const Token* TokenWalk::next() {
+  while (!stack_.empty()) {
+    Frame& f = stack_.back();
+    if (f.next == f.end) {
+      stack_.pop();
+      continue;
+    }
+    const Element e = *f.next++;
+    if (e.is_node()) {
+      const NodeId n = e.as_node();
+      stack_.push({tree_.begin(n), tree_.end(n), n});
+      continue;
+    }
+    owner_ = f.owner;
+    return &tree_.token(e.as_token());
+  }
+  return nullptr;
+}
+
+void render_node(const Tree& tree, NodeId n, TokenStream& out) {
+  // Each group's Open and Close are relinked as they land in `out`.
   SmallStack<uint32_t, 16> open;
-  for_each_token(tree, root, [&](NodeId, const Token& token) {
+  for (TokenWalk walk(tree, n); const Token* token = walk.next();) {
     const auto at = static_cast<uint32_t>(out.tokens.size());
-    out.tokens.push_back(token);
+    out.tokens.push_back(*token);
     Token& t = out.tokens.back();
     if (t.kind == TokenKind::Open) {
       open.push(at);
@@ -80,12 +101,8 @@ void append_tokens(const Tree& tree, NodeId root, TokenStream& out) {
       out.tokens[open.back()].partner = at;
       open.pop();
     }
-  });
+  }
 }
-
-}  // namespace
-
-void render_node(const Tree& tree, NodeId n, TokenStream& out) { append_tokens(tree, n, out); }
 
 bool is_type_kind(NodeKind k) {
   switch (k) {

@@ -88,33 +88,28 @@ class Tree {
 // so the name is not always the second child.
 const Token& lifetime_name(const Tree& tree, NodeId lifetime);
 
-// Calls `visit(owner, token)` for every token under `root` in source order,
-// `owner` being the node that holds the token itself. An explicit stack:
-// the walk never recurses, whatever the depth of the tree.
-template <typename Visit>
-void for_each_token(const Tree& tree, NodeId root, Visit&& visit) {
+// Every token under a node in source order, with the node that holds each
+// token itself: `for (TokenWalk w(tree, root); const Token* t = w.next();)`.
+// An explicit stack: the walk never recurses, whatever the depth of the
+// tree.
+class TokenWalk {
+ public:
+  TokenWalk(const Tree& tree, NodeId root);
+  // The next token, or null after the last.
+  const Token* next();
+  // The node holding the token `next` returned last.
+  NodeId owner() const { return owner_; }
+
+ private:
   struct Frame {
     const Element* next;
     const Element* end;
     NodeId owner;
   };
-  SmallStack<Frame, 16> stack;
-  stack.push({tree.begin(root), tree.end(root), root});
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.end) {
-      stack.pop();
-      continue;
-    }
-    const Element e = *f.next++;
-    if (e.is_node()) {
-      const NodeId n = e.as_node();
-      stack.push({tree.begin(n), tree.end(n), n});
-      continue;
-    }
-    visit(f.owner, tree.token(e.as_token()));
-  }
-}
+  const Tree& tree_;
+  SmallStack<Frame, 16> stack_;
+  NodeId owner_;
+};
 
 // Appends every token under `n` to `out` in source order, keeping spans.
 void render_node(const Tree& tree, NodeId n, TokenStream& out);
