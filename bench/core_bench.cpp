@@ -64,8 +64,8 @@ struct Fixture {
     if (!std::holds_alternative<varn::Lexed>(lexed)) fail("lex failed");
     tokens = std::get<varn::Lexed>(lexed).tokens;
     auto parsed = varn::parse_derive_input(tokens);
-    if (!std::holds_alternative<varn::Tree>(parsed)) fail("parse failed");
-    tree = std::move(std::get<varn::Tree>(parsed));
+    if (!parsed.ok()) fail("parse failed");
+    tree = std::move(parsed.tree);
     input = std::make_unique<varn::DeriveInput>(tree);
     analysis = varn::analyze(*input);
     output = emit();

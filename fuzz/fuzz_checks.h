@@ -247,14 +247,14 @@ inline std::string check_error(const Error& e, size_t span_count) {
   return "";
 }
 
-using ParseEntry = std::variant<Tree, Error> (*)(TokenStream);
+using ParseEntry = Parsed (*)(TokenStream);
 
 inline std::string check_parse(const char* entry_name, ParseEntry entry, const TokenStream& tokens,
                                size_t span_count) {
   auto parsed = entry(tokens);
-  std::string problem = std::holds_alternative<Error>(parsed)
-                            ? check_error(std::get<Error>(parsed), span_count)
-                            : check_tree(std::get<Tree>(parsed), tokens);
+  std::string problem = !parsed.ok()
+                            ? check_error(parsed.error, span_count)
+                            : check_tree(parsed.tree, tokens);
   return problem.empty() ? "" : std::string(entry_name) + ": " + problem;
 }
 

@@ -1,5 +1,5 @@
 //! Compiles the core as varn-derive's build script does (C++17, -O1, no
-//! debug information), here as one unit of all its phases, plus the bench
+//! debug information), here as one unit of all its folders, plus the bench
 //! entry points of echo.cpp and the full-record output encoder they call.
 
 use std::fmt::Write as _;

@@ -59,7 +59,7 @@ bool check_file(const std::string& path) {
   }
   varn::Lexed& tokens = std::get<varn::Lexed>(lexed);
   auto parsed = varn::parse_derive_input(std::move(tokens.tokens));
-  if (auto* error = std::get_if<varn::Error>(&parsed)) {
+  if (const varn::Error* error = parsed.ok() ? nullptr : &parsed.error) {
     for (const varn::ErrorMessage& m : error->messages)
       std::cout << path << ":" << location(tokens.map, m.start) << ": " << m.text << "\n";
     return false;

@@ -25,8 +25,8 @@ std::string round_trip(const std::string& path) {
   if (auto* e = std::get_if<varn::LexError>(&lexed)) return "lex error: " + e->message;
   varn::TokenStream tokens = std::get<varn::Lexed>(lexed).tokens;
   auto parsed = varn::parse_derive_input(tokens);
-  if (auto* e = std::get_if<varn::Error>(&parsed)) return "parse error: " + e->messages.at(0).text;
-  const varn::Tree& tree = std::get<varn::Tree>(parsed);
+  if (const varn::Error* e = parsed.ok() ? nullptr : &parsed.error) return "parse error: " + e->messages.at(0).text;
+  const varn::Tree& tree = parsed.tree;
   if (!varn::same_tokens(varn::render_node(tree, tree.root), tokens, true))
     return "rendered tokens differ from the input";
   return "";

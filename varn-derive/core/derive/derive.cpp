@@ -40,9 +40,9 @@ TokenStream varnable_derive_impl(const Tree& tree) {
 
 std::variant<TokenStream, Panic> varnable_derive(TokenStream tokens) {
   try {
-    std::variant<Tree, Error> parsed = parse_derive_input(std::move(tokens));
-    if (auto* error = std::get_if<Error>(&parsed)) return render_compile_errors(*error);
-    return varnable_derive_impl(std::get<Tree>(parsed));
+    const Parsed parsed = parse_derive_input(std::move(tokens));
+    if (!parsed.ok()) return render_compile_errors(parsed.error);
+    return varnable_derive_impl(parsed.tree);
   } catch (const PanicError& p) {
     return Panic{p.what()};
   } catch (const std::bad_alloc&) {

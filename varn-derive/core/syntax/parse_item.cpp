@@ -74,11 +74,6 @@ bool parse_variants(Parser& p) {
   return finish_node(p, m, NodeKind::Variants);
 }
 
-// What may follow the generics, for the error when none of it does.
-std::string expected_after(bool had_generics, const char* rest) {
-  return std::string(had_generics ? "one of " : "one of `<`, ") + rest;
-}
-
 // The where clause stands before braced fields and a unit struct's `;`, but
 // after a tuple struct's fields.
 bool parse_struct_body(Parser& p, bool had_generics) {
@@ -93,15 +88,19 @@ bool parse_struct_body(Parser& p, bool had_generics) {
   if (!parse_where_clause(p)) return false;
   if (p.peek_open(Delimiter::Brace)) return parse_fields(p, FieldStyle::Named);
   if (p.eat_punct(';')) return true;
-  return p.fail(had_where ? "one of `,`, `{`, `;`"
-                          : expected_after(had_generics, "`where`, `{`, `(`, `;`"));
+  // What may follow: after the generics, `<` no longer.
+  return p.fail(had_where      ? "one of `,`, `{`, `;`"
+                : had_generics ? "one of `where`, `{`, `(`, `;`"
+                               : "one of `<`, `where`, `{`, `(`, `;`");
 }
 
 bool parse_braced_body(Parser& p, bool had_generics, bool variants) {
   bool had_where = p.peek_keyword("where");
   if (!parse_where_clause(p)) return false;
   if (!p.peek_open(Delimiter::Brace))
-    return p.fail(had_where ? "`,` or `{`" : expected_after(had_generics, "`where`, `{`"));
+    return p.fail(had_where      ? "`,` or `{`"
+                  : had_generics ? "one of `where`, `{`"
+                                 : "one of `<`, `where`, `{`");
   return variants ? parse_variants(p) : parse_fields(p, FieldStyle::Named);
 }
 

@@ -5,20 +5,23 @@
 
 namespace varn {
 
-std::variant<Tree, Error> parse_whole(TokenStream tokens, bool (*parse)(Parser&), const char* what) {
-  Tree tree;
-  tree.tokens = std::move(tokens);
-  Parser p(tree);
-  if (!parse(p)) return p.take_error();
-  if (!p.at_end()) {
-    p.fail_at(p.position(), std::string("unexpected token after the ") + what);
-    return p.take_error();
+Parsed parse_whole(TokenStream tokens, bool (*parse)(Parser&), const char* what) {
+  Parsed out;
+  out.tree.tokens = std::move(tokens);
+  Parser p(out.tree);
+  const bool parsed = parse(p);
+  if (parsed && !p.at_end()) p.fail_at(p.position(), (std::string("unexpected token after the ") + what).c_str());
+  // Every failure records its message; one that did not must not pass.
+  if (!parsed && !p.failed()) p.fail_at(p.position(), "internal error: the parse failed without a message");
+  if (p.failed()) {
+    out.error = p.take_error();
+    return out;
   }
-  tree.root = NodeId{static_cast<uint32_t>(tree.nodes.size() - 1)};
-  return tree;
+  out.tree.root = NodeId{static_cast<uint32_t>(out.tree.nodes.size() - 1)};
+  return out;
 }
 
-std::variant<Tree, Error> parse_derive_input(TokenStream tokens) {
+Parsed parse_derive_input(TokenStream tokens) {
   return parse_whole(std::move(tokens), parse_derive_input_node, "item");
 }
 

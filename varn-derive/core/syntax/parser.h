@@ -1,8 +1,6 @@
 // Parsing a derive input from tokens.
 #pragma once
 
-#include <variant>
-
 #include "syntax/error.h"
 #include "syntax/syntax_tree.h"
 #include "syntax/token.h"
@@ -13,8 +11,15 @@ namespace varn {
 // it bounds every recursion over the tree.
 constexpr int kMaxNesting = 256;
 
+// What a parse gives: the tree, or the error that stopped it.
+struct Parsed {
+  Tree tree;
+  Error error;  // no message when the parse succeeded
+  bool ok() const { return error.messages.empty(); }
+};
+
 // Parses one struct, enum or union definition; every token must be used.
 // The tree takes the tokens; its root is a DeriveInput node.
-std::variant<Tree, Error> parse_derive_input(TokenStream tokens);
+Parsed parse_derive_input(TokenStream tokens);
 
 }  // namespace varn

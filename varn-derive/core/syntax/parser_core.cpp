@@ -144,7 +144,7 @@ Parser::Checkpoint Parser::save() const {
                     heights_.size(),
                     bound_,
                     bounds_.size(),
-                    error_.has_value()};
+                    failed()};
 }
 
 void Parser::restore(const Checkpoint& c) {
@@ -155,7 +155,7 @@ void Parser::restore(const Checkpoint& c) {
   heights_.resize(c.heights);
   bound_ = c.bound;
   bounds_.resize(c.bounds);
-  if (!c.had_error) error_.reset();
+  if (!c.had_error) error_.messages.clear();
 }
 
 Parser::GroupContent Parser::group_content(TokenIndex open) const {
@@ -170,50 +170,69 @@ void Parser::remember_group_content(TokenIndex open, GroupContent content) {
 
 namespace {
 
-std::string describe(const Token& t) {
+// The token as an error names it, appended to `out`.
+void describe(const Token& t, std::string& out) {
   switch (t.kind) {
     case TokenKind::Ident:
-      return "`" + std::string(t.raw ? "r#" : "") + t.text + "`";
+      out += t.raw ? "`r#" : "`";
+      out += t.text;
+      out += '`';
+      return;
     case TokenKind::Punct:
-      return "`" + t.text + "`";
+      out += '`';
+      out += t.text;
+      out += '`';
+      return;
     case TokenKind::Literal:
-      return t.text.size() <= 32 ? "literal `" + t.text + "`" : "a literal";
+      if (t.text.size() > 32) {
+        out += "a literal";
+        return;
+      }
+      out += "literal `";
+      out += t.text;
+      out += '`';
+      return;
     case TokenKind::Open:
-      return t.delimiter == Delimiter::None ? "a macro fragment"
-                                            : "`" + std::string(delimiter_open_text(t.delimiter)) + "`";
+      if (t.delimiter == Delimiter::None) {
+        out += "a macro fragment";
+        return;
+      }
+      out += '`';
+      out += delimiter_open_text(t.delimiter);
+      out += '`';
+      return;
     case TokenKind::Close:
-      return "`" + std::string(delimiter_close_text(t.delimiter)) + "`";
+      out += '`';
+      out += delimiter_close_text(t.delimiter);
+      out += '`';
+      return;
   }
-  return "a token";
 }
 
 }  // namespace
 
-bool Parser::fail(const std::string& expected) {
-  if (error_) return false;
-  if (at_end()) {
-    Span span = bound_ < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
-    error_ = ErrorMessage{"unexpected end of input, expected " + expected, span, span};
-    return false;
+bool Parser::fail(const char* expected) {
+  if (failed()) return false;
+  std::string text = at_end() ? "unexpected end of input, expected " : "expected ";
+  text += expected;
+  Span span = bound_ < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
+  if (!at_end()) {
+    text += ", found ";
+    describe(token_at(pos_), text);
+    span = token_at(pos_).span;
   }
-  const Token& t = token_at(pos_);
-  error_ = ErrorMessage{"expected " + expected + ", found " + describe(t), t.span, t.span};
+  error_.messages.push_back(ErrorMessage{std::move(text), span, span});
   return false;
 }
 
-bool Parser::fail_at(TokenIndex t, const std::string& message) {
-  if (error_) return false;
+bool Parser::fail_at(TokenIndex t, const char* message) {
+  if (failed()) return false;
   Span span = t < tree_.tokens.size() ? token_at(t).span : end_token_.span;
-  error_ = ErrorMessage{message, span, span};
+  error_.messages.push_back(ErrorMessage{message, span, span});
   return false;
 }
 
-Error Parser::take_error() {
-  Error e;
-  if (error_) e.messages.push_back(std::move(*error_));
-  error_.reset();
-  return e;
-}
+Error Parser::take_error() { return std::move(error_); }
 
 void Parser::fail_nesting() {
   fail_at(pos_ < tree_.tokens.size() ? pos_ : 0,

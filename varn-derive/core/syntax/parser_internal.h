@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "syntax/error.h"
@@ -138,9 +137,9 @@ class Parser {
   // Records the first failure only; returns false so callers can write
   // `return p.fail("expected type");`. At the end of a group or of the input
   // the message says so.
-  bool fail(const std::string& expected);
-  bool fail_at(TokenIndex t, const std::string& message);
-  bool failed() const { return error_.has_value(); }
+  bool fail(const char* expected);
+  bool fail_at(TokenIndex t, const char* message);
+  bool failed() const { return !error_.messages.empty(); }
   Error take_error();
 
   // ---- nesting ----
@@ -180,14 +179,14 @@ class Parser {
   std::vector<Element> pending_;
   std::vector<uint32_t> heights_;  // one per node
   int depth_ = 0;
-  std::optional<ErrorMessage> error_;
+  Error error_;  // the first failure only
   Token end_token_;
   std::vector<GroupContent> group_contents_;  // by token index, sized on first use
 };
 
 // Runs one node parser over the whole stream; the node it finishes last is
 // the outermost one and becomes the root.
-std::variant<Tree, Error> parse_whole(TokenStream tokens, bool (*parse)(Parser&), const char* what);
+Parsed parse_whole(TokenStream tokens, bool (*parse)(Parser&), const char* what);
 
 // The grammar, one family per file. Each parses one construct into a node of
 // its own (so the entry points can take the last finished node as the root)

@@ -46,13 +46,13 @@ std::string check_file(const std::string& source) {
   Lexed& l = std::get<Lexed>(lexed);
   TokenStream input = l.tokens;
   auto parsed = parse_derive_input(std::move(l.tokens));
-  if (auto* e = std::get_if<Error>(&parsed)) {
+  if (const Error* e = parsed.ok() ? nullptr : &parsed.error) {
     std::string where;
     if (const SourceLocation* at = l.map.find(e->messages.at(0).start))
       where = " at " + std::to_string(at->line) + ":" + std::to_string(at->column);
     return "parse error" + where + ": " + e->messages.at(0).text;
   }
-  const Tree& tree = std::get<Tree>(parsed);
+  const Tree& tree = parsed.tree;
   if (tree.kind(tree.root) != NodeKind::DeriveInput) return "root is not a DeriveInput";
   if (!same_tokens(render_node(tree, tree.root), input, true))
     return "rendered tokens differ from the input";

@@ -77,7 +77,7 @@ TEST(ReplaceLifetime, ReachesIntoInvisibleGroups) {
   grouped.push_back(make_close(Delimiter::None));
   tokens.tokens.insert(tokens.tokens.begin() + 2, grouped.begin(), grouped.end());
   ASSERT_TRUE(link_groups(tokens));
-  Tree tree = std::get<Tree>(parse_type(std::move(tokens)));
+  Tree tree = parse_type(std::move(tokens)).tree;
   TokenStream out = replacing(tree, Ident{"a", false, Span::call_site()}, static_lt());
   EXPECT_EQ(token_text(out), "Vec < & ' static u8 >");
   // The invisible group stays, around the replaced lifetime.

@@ -14,7 +14,7 @@
 
 namespace varn::testing {
 
-using ParseEntry = std::variant<Tree, Error> (*)(TokenStream);
+using ParseEntry = Parsed (*)(TokenStream);
 
 // The tree's shape when the source parses and the root renders back to
 // exactly the lexed tokens, spans included; otherwise what went wrong, as
@@ -24,11 +24,11 @@ inline std::string parse_outcome(ParseEntry entry, std::string_view source) {
   if (std::holds_alternative<LexError>(lexed)) return "lex error";
   Lexed& l = std::get<Lexed>(lexed);
   auto parsed = entry(l.tokens);
-  if (auto* e = std::get_if<Error>(&parsed)) {
+  if (const Error* e = parsed.ok() ? nullptr : &parsed.error) {
     const SourceLocation* at = l.map.find(e->messages.at(0).start);
     return "error: " + e->messages.at(0).text + " @" + std::to_string(at ? at->column : 0);
   }
-  const Tree& tree = std::get<Tree>(parsed);
+  const Tree& tree = parsed.tree;
   if (!same_tokens(render_node(tree, tree.root), l.tokens, true)) return "render mismatch";
   return shape(tree);
 }

@@ -66,21 +66,21 @@ std::string outline(const Tree& tree, NodeId n) {
   return out;
 }
 
-std::variant<Tree, Error> parse_source(std::string_view source) {
+Parsed parse_source(std::string_view source) {
   return parse_expression(lex_ok(source));
 }
 
 // The outline of the parsed expression, or `error: …`.
 std::string parsed(std::string_view source) {
   auto result = parse_source(source);
-  if (auto* e = std::get_if<Error>(&result)) return "error: " + e->messages.at(0).text;
-  const Tree& tree = std::get<Tree>(result);
+  if (const Error* e = result.ok() ? nullptr : &result.error) return "error: " + e->messages.at(0).text;
+  const Tree& tree = result.tree;
   return outline(tree, tree.root);
 }
 
 std::string error_of(std::string_view source) {
   auto result = parse_source(source);
-  if (auto* e = std::get_if<Error>(&result)) return e->messages.at(0).text;
+  if (const Error* e = result.ok() ? nullptr : &result.error) return e->messages.at(0).text;
   return "(parsed)";
 }
 
@@ -117,11 +117,11 @@ TEST(ParseExprs, EveryFormParsesAndRendersBackToItsTokens) {
   for (const char* source : kSources) {
     TokenStream input = lex_ok(source);
     auto result = parse_expression(input);
-    if (auto* e = std::get_if<Error>(&result)) {
+    if (const Error* e = result.ok() ? nullptr : &result.error) {
       ADD_FAILURE() << source << ": " << e->messages.at(0).text;
       continue;
     }
-    const Tree& tree = std::get<Tree>(result);
+    const Tree& tree = result.tree;
     EXPECT_TRUE(is_expr_kind(tree.kind(tree.root))) << source;
     EXPECT_TRUE(same_tokens(render_node(tree, tree.root), input, true)) << source;
   }
@@ -226,11 +226,11 @@ TEST(ParseExprs, ItemsInBlocksStayAsWritten) {
     std::string source = std::string("{ ") + item + " X }";
     TokenStream input = lex_ok(source);
     auto result = parse_expression(input);
-    if (auto* e = std::get_if<Error>(&result)) {
+    if (const Error* e = result.ok() ? nullptr : &result.error) {
       ADD_FAILURE() << item << ": " << e->messages.at(0).text;
       continue;
     }
-    const Tree& tree = std::get<Tree>(result);
+    const Tree& tree = result.tree;
     NodeId block = tree.child_nodes(tree.root).at(0);
     std::vector<NodeId> stmts = tree.child_nodes(block);
     ASSERT_EQ(stmts.size(), 2u) << item;
@@ -278,11 +278,11 @@ TEST(ParseExprs, Patterns) {
   for (const Case& c : kCases) {
     std::string source = std::string("match v { ") + c.source + " => () }";
     auto result = parse_source(source);
-    if (auto* e = std::get_if<Error>(&result)) {
+    if (const Error* e = result.ok() ? nullptr : &result.error) {
       ADD_FAILURE() << c.source << ": " << e->messages.at(0).text;
       continue;
     }
-    const Tree& tree = std::get<Tree>(result);
+    const Tree& tree = result.tree;
     NodeId arm = tree.children_of_kind(tree.root, NodeKind::Arm).at(0);
     EXPECT_EQ(outline(tree, tree.child_nodes(arm).at(0)), c.expected) << c.source;
     EXPECT_TRUE(same_tokens(render_node(tree, tree.root), lex_ok(source), true)) << c.source;
@@ -331,17 +331,17 @@ TEST(ParseExprs, InsideTypeDefinitions) {
   for (const char* source : kTypes) {
     TokenStream input = lex_ok(source);
     auto result = parse_type(input);
-    if (auto* e = std::get_if<Error>(&result)) {
+    if (const Error* e = result.ok() ? nullptr : &result.error) {
       ADD_FAILURE() << source << ": " << e->messages.at(0).text;
       continue;
     }
-    const Tree& tree = std::get<Tree>(result);
+    const Tree& tree = result.tree;
     EXPECT_TRUE(same_tokens(render_node(tree, tree.root), input, true)) << source;
   }
   auto defaulted = parse_derive_input(lex_ok("struct S<const N: usize = -1, const M: u8 = { 2 }>;"));
-  EXPECT_TRUE(std::holds_alternative<Tree>(defaulted));
+  EXPECT_TRUE(defaulted.ok());
   auto discriminants = parse_derive_input(lex_ok("enum E { A = 1 << 3, B = Self::A as isize | 2 }"));
-  EXPECT_TRUE(std::holds_alternative<Tree>(discriminants));
+  EXPECT_TRUE(discriminants.ok());
 }
 
 // An input nested 100,000 deep: `lead`, then `open` repeated, `middle`,
@@ -385,15 +385,15 @@ TEST(ParseExprs, DeepNestingFailsCleanly) {
     TokenStream input = build(c, 100000);
     ASSERT_TRUE(link_groups(input)) << c.what;
     auto result = parse_expression(std::move(input));
-    ASSERT_TRUE(std::holds_alternative<Error>(result)) << c.what;
-    const std::string& text = std::get<Error>(result).messages.at(0).text;
+    ASSERT_TRUE(!result.ok()) << c.what;
+    const std::string& text = result.error.messages.at(0).text;
     EXPECT_NE(text.find("nesting too deep"), std::string::npos) << c.what << ": " << text;
     // The same shape a little deep parses.
     TokenStream shallow = build(c, 10);
     ASSERT_TRUE(link_groups(shallow)) << c.what;
     auto ok = parse_expression(std::move(shallow));
-    EXPECT_TRUE(std::holds_alternative<Tree>(ok))
-        << c.what << ": " << std::get<Error>(ok).messages.at(0).text;
+    EXPECT_TRUE(ok.ok())
+        << c.what << ": " << ok.error.messages.at(0).text;
   }
 }
 
@@ -403,7 +403,7 @@ TEST(ParseExprs, ModerateNestingStillParses) {
   std::string sum = "1";
   for (int i = 0; i < 300; ++i) sum += " + 1";
   for (const std::string& source : {parens, sum, std::string("{{{{{{{{{{ x }}}}}}}}}}")})
-    EXPECT_TRUE(std::holds_alternative<Tree>(parse_source(source))) << source;
+    EXPECT_TRUE(parse_source(source).ok()) << source;
 }
 
 }  // namespace

@@ -53,15 +53,15 @@ TokenStream without_groups(const TokenStream& s) {
   return out;
 }
 
-using Entry = std::variant<Tree, Error> (*)(TokenStream);
+using Entry = Parsed (*)(TokenStream);
 
 // The shape of the parse when it succeeds and renders back to exactly its
 // tokens, spans included; otherwise the error or `render mismatch`.
 std::string outcome(Entry entry, std::string_view source) {
   TokenStream tokens = with_groups(source);
   auto parsed = entry(tokens);
-  if (auto* e = std::get_if<Error>(&parsed)) return "error: " + e->messages.at(0).text;
-  const Tree& tree = std::get<Tree>(parsed);
+  if (const Error* e = parsed.ok() ? nullptr : &parsed.error) return "error: " + e->messages.at(0).text;
+  const Tree& tree = parsed.tree;
   if (!same_tokens(render_node(tree, tree.root), tokens, true)) return "render mismatch";
   return shape(tree);
 }
@@ -170,9 +170,9 @@ TEST(ParseGroups, DefinitionsExpandAsWithoutTheGroups) {
   for (const char* source : kDefinitions) {
     TokenStream tokens = with_groups(source);
     auto parsed = parse_derive_input(tokens);
-    ASSERT_TRUE(std::holds_alternative<Tree>(parsed))
-        << source << ": " << std::get<Error>(parsed).messages.at(0).text;
-    const Tree& tree = std::get<Tree>(parsed);
+    ASSERT_TRUE(parsed.ok())
+        << source << ": " << parsed.error.messages.at(0).text;
+    const Tree& tree = parsed.tree;
     EXPECT_TRUE(same_tokens(render_node(tree, tree.root), tokens, true)) << source;
     std::string plain = expansion(without_groups(tokens));
     EXPECT_EQ(plain.rfind("unsafe impl", 0), 0u) << source << "\n" << plain;

@@ -235,8 +235,8 @@ TEST(ParseType, TakesAnInvisibleGroupAsOneType) {
                    make_punct('>', Spacing::Alone), make_close(Delimiter::None)};
   ASSERT_TRUE(link_groups(tokens));
   auto parsed = parse_type(tokens);
-  ASSERT_TRUE(std::holds_alternative<Tree>(parsed));
-  EXPECT_EQ(testing::shape(std::get<Tree>(parsed)),
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(testing::shape(parsed.tree),
             "TypeReference(& TypeGroup(⟦ TypePath(Path(PathSegment(Vec AngleArgs(< "
             "TypePath(Path(PathSegment(u8))) >)))) ⟧))");
 }

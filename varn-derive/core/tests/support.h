@@ -27,20 +27,20 @@ inline TokenStream lex_ok(std::string_view source) {
 
 inline Tree parse_input_ok(std::string_view source) {
   auto parsed = parse_derive_input(lex_ok(source));
-  if (auto* e = std::get_if<Error>(&parsed)) {
+  if (const Error* e = parsed.ok() ? nullptr : &parsed.error) {
     ADD_FAILURE() << "parse error: " << e->messages.at(0).text << " in: " << source;
     return {};
   }
-  return std::move(std::get<Tree>(parsed));
+  return std::move(parsed.tree);
 }
 
 inline Tree parse_type_ok(std::string_view source) {
   auto parsed = parse_type(lex_ok(source));
-  if (auto* e = std::get_if<Error>(&parsed)) {
+  if (const Error* e = parsed.ok() ? nullptr : &parsed.error) {
     ADD_FAILURE() << "parse error: " << e->messages.at(0).text << " in: " << source;
     return {};
   }
-  return std::move(std::get<Tree>(parsed));
+  return std::move(parsed.tree);
 }
 
 // Token-for-token text, one space between tokens, spacing not shown: two

@@ -2,21 +2,18 @@
 // fuzzers parse on their own; the derive parses whole definitions only.
 #pragma once
 
-#include <variant>
-
-#include "syntax/error.h"
-#include "syntax/syntax_tree.h"
+#include "syntax/parser.h"
 
 namespace varn {
 
 // Parses one type; the root is a type node.
-std::variant<Tree, Error> parse_type(TokenStream tokens);
+Parsed parse_type(TokenStream tokens);
 
 // Parses one expression; the root is an expression node.
-std::variant<Tree, Error> parse_expression(TokenStream tokens);
+Parsed parse_expression(TokenStream tokens);
 
 // Parses a where-clause predicate (`T: 'static`, `for<'a> F: Fn(&'a u8)`).
 // The root is a LifetimePredicate or TypePredicate node.
-std::variant<Tree, Error> parse_where_predicate(TokenStream tokens);
+Parsed parse_where_predicate(TokenStream tokens);
 
 }  // namespace varn
