@@ -1,14 +1,17 @@
 //! Compiles the C++ generator in `core/` into the static library the bridge
 //! links.
 //!
-//! What the derive runs lives in three folders, one per phase, compiled as
-//! two translation units: each a file written here that includes the
-//! sources of its folders. The core's headers define what every source
-//! shares (tokens, the tree, the standard containers of them), so compiling
-//! the sources one by one would compile that again for each; as two units
-//! it is compiled twice, and the units still share two cores of the machine.
-//! The parser is about half of the core, so it is one unit, and the
-//! generator and the wire form it answers in are the other. `core/tooling` and `core/tests` are built
+//! What the derive runs lives in four folders, by phase: the syntax (tokens,
+//! tree, walker, the parser of items, types and paths), its expressions
+//! (which types hold in array lengths and const arguments), the generator,
+//! and the wire form. Each folder is one translation unit: a file written
+//! here that includes the folder's sources. The core's headers define what
+//! every source shares (tokens, the tree, the standard containers of them),
+//! so compiling the sources one by one would compile that again for each;
+//! as one unit per folder it is compiled four times, and the units still
+//! share the cores of the machine: the folders are about equal in cost but
+//! for the wire form, so two cores finish them at about the same time, and
+//! four finish in the time of the largest. `core/tooling` and `core/tests` are built
 //! by CMake only (the lexer, the CLI's and the tests' pieces, the unit
 //! tests) and are not part of the package.
 //!
@@ -20,9 +23,9 @@ use std::fmt::Write as _;
 use std::path::{Path, PathBuf};
 use std::process::exit;
 
-/// The units and the folders each includes, the costliest first so that it
-/// does not start last and hold up the archive alone.
-const UNITS: &[(&str, &[&str])] = &[("syntax", &["syntax"]), ("derive", &["derive", "wire"])];
+/// The unit folders, the costliest first so that none of them starts last
+/// and holds up the archive alone.
+const UNITS: &[&str] = &["derive", "syntax", "syntax/expr", "wire"];
 
 /// The optimisation level of every unit, whatever the user's profile: the
 /// generator runs on every derive of every build. `-O1` compiles in about
@@ -32,10 +35,8 @@ const OPT_LEVEL: u32 = 1;
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    for (_, folders) in UNITS {
-        for folder in *folders {
-            println!("cargo:rerun-if-changed=core/{folder}");
-        }
+    for unit in UNITS {
+        println!("cargo:rerun-if-changed=core/{unit}");
     }
     let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
 
@@ -51,7 +52,7 @@ fn main() {
 
     let units: Vec<PathBuf> = UNITS
         .iter()
-        .map(|(unit, folders)| write_unit(unit, folders, &out_dir))
+        .map(|unit| write_unit(unit, &out_dir))
         .collect();
     // Cargo's `-j`: the compiler processes are the build's jobs.
     let jobs = std::env::var("NUM_JOBS")
@@ -85,24 +86,23 @@ fn main() {
     build.objects(&objects).compile("varn_core");
 }
 
-/// Writes one unit: an include of each source of its folders, in name
-/// order. The includes are relative to `core/`, which is on the include
-/// path, so the file holds no path of this machine.
-fn write_unit(unit: &str, folders: &[&str], out_dir: &Path) -> PathBuf {
+/// Writes the unit of one folder: an include of each of its sources, in
+/// name order. The includes are relative to `core/`, which is on the
+/// include path, so the file holds no path of this machine.
+fn write_unit(unit: &str, out_dir: &Path) -> PathBuf {
+    let folder = Path::new("core").join(unit);
+    let entries = std::fs::read_dir(&folder)
+        .unwrap_or_else(|error| panic!("cannot read {}: {error}", folder.display()));
+    let mut sources: Vec<String> = entries
+        .filter_map(|entry| entry.ok()?.file_name().into_string().ok())
+        .filter(|name| name.ends_with(".cpp"))
+        .collect();
+    sources.sort();
     let mut text = String::new();
-    for folder in folders {
-        let dir = Path::new("core").join(folder);
-        let entries = std::fs::read_dir(&dir).unwrap_or_else(|error| panic!("cannot read {}: {error}", dir.display()));
-        let mut sources: Vec<String> = entries
-            .filter_map(|entry| entry.ok()?.file_name().into_string().ok())
-            .filter(|name| name.ends_with(".cpp"))
-            .collect();
-        sources.sort();
-        for source in &sources {
-            let _ = writeln!(text, "#include \"{folder}/{source}\"");
-        }
+    for source in &sources {
+        let _ = writeln!(text, "#include \"{unit}/{source}\"");
     }
-    let path = out_dir.join(format!("varn_{unit}.cpp"));
+    let path = out_dir.join(format!("varn_{}.cpp", unit.replace('/', "_")));
     std::fs::write(&path, text).unwrap_or_else(|error| panic!("cannot write {}: {error}", path.display()));
     path
 }

@@ -5,7 +5,7 @@
 use std::fmt::Write as _;
 use std::path::PathBuf;
 
-const PHASES: &[&str] = &["syntax", "derive", "wire"];
+const PHASES: &[&str] = &["syntax", "syntax/expr", "derive", "wire"];
 
 fn main() {
     let core = PathBuf::from("../../varn-derive/core");

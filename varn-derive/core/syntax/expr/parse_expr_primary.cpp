@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "syntax/parse_expr_internal.h"
+#include "syntax/expr/parse_expr_internal.h"
 
 namespace varn {
 

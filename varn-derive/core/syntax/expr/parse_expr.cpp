@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "syntax/parse_expr_internal.h"
+#include "syntax/expr/parse_expr_internal.h"
 #include "syntax/parser.h"
 
 namespace varn {

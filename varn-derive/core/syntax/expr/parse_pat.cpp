@@ -1,7 +1,7 @@
 // Patterns: bindings (`ref mut x @ p`), `_` and `..`, literals and ranges,
 // paths with their tuple-struct and struct forms, tuples, slices,
 // references, alternatives, macro calls and parentheses.
-#include "syntax/parse_expr_internal.h"
+#include "syntax/expr/parse_expr_internal.h"
 
 namespace varn {
 
