@@ -120,7 +120,7 @@
 //! # Errors
 //!
 //! Every refusal is reported at the definition that carries the derive.
-//! rustc's wording below is that of current releases and varies a little
+//! The messages below are those of rustc 1.95; the wording varies a little
 //! between versions.
 //!
 //! **A type that is not covariant.** A field such as `Cell<&'a u8>`,
