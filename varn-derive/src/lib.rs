@@ -1,9 +1,15 @@
 //! This package provides the custom derives for the trait `Varnable` of the
 //! [`varn`](https://docs.rs/varn) package.
 //!
+//! Use it through `varn`, which re-exports the derive under its default
+//! feature `derive`; `varn`'s documentation shows when a type qualifies, the
+//! marker attribute, the errors and the limits.
+//!
 //! The derive itself is written in C++ (the `core/` directory, compiled by
-//! the build script); this crate is only the bridge that hands it the
-//! compiler's tokens and turns its answer back into tokens.
+//! the build script), so building this package needs a C++17 compiler: g++
+//! or clang++, or MSVC on Windows; the `CXX` environment variable selects
+//! one. This crate is only the bridge that hands the derive the compiler's
+//! tokens and turns its answer back into tokens.
 
 mod ffi;
 mod wire;
@@ -13,10 +19,14 @@ use proc_macro::TokenStream;
 /// Custom derive for `varn::Varnable`.
 ///
 /// When a type contains a field whose type has generic parameters that keep
-/// the compiler from proving the lifetime covariant (a `Vec<&'a T>` or an
-/// `Option<Cow<'a, T>>`, say), the attribute below must be added beside the
-/// derive for the derive to work: the generated code then checks each field
-/// on its own through its `Varnable` implementation.
+/// the compiler from proving the lifetime covariant, the attribute below
+/// must be added beside the derive for the derive to work: the generated
+/// code then checks each field on its own through its `Varnable`
+/// implementation. The usual case is a `Cow` whose borrowed type carries the
+/// lifetime too, such as `Cow<'a, [Token<'a>]>`: a `Cow` holds the borrowed
+/// type's `ToOwned::Owned`, an associated type, so the compiler takes it as
+/// invariant in that type. `Vec<&'a T>`, `Option<Cow<'a, T>>` and
+/// `Cow<'a, [T]>` need no attribute.
 ///
 /// ```ignore
 /// #[derive(Varnable)]
@@ -25,7 +35,13 @@ use proc_macro::TokenStream;
 ///
 /// Beyond this case, if the derive's output fails to compile because of
 /// lifetime errors, the lifetime is most likely not covariant, and
-/// `Varnable` is not safe to implement for the type.
+/// `Varnable` is not safe to implement for the type. To find the field at
+/// fault, add the attribute for a moment: each field whose type, with the
+/// lifetime set to `'static`, has no `Varnable` implementation then gets an
+/// error of its own at that field.
+///
+/// The errors, the limits and a complete example of the attribute are in
+/// [`varn`'s documentation](https://docs.rs/varn).
 ///
 /// # Panics
 ///

@@ -1,4 +1,4 @@
-//! Token streams to and from the wire form of `core/wire.h`.
+//! Token streams to and from the wire form of `core/wire/wire.h`.
 //!
 //! Tags: 0 identifier, 1 raw identifier, 2 punct alone, 3 punct joint,
 //! 4 literal, 5 group open (delimiter byte), 6 group close.
@@ -210,8 +210,8 @@ impl Input {
     }
 }
 
-/// One output record as the core lays it out (core/wire_records.h), read in
-/// place.
+/// One output record as the core lays it out (core/wire/wire_records.h),
+/// read in place.
 #[repr(C)]
 struct Record {
     tag: u8,

@@ -28,9 +28,10 @@ enum Token<'a> {
     Quoted(Cow<'a, str>),
 }
 
-/// Tokens with metadata of any type. The compiler cannot see through
-/// `Cow<'a, [Token<'a>]>` (a `Cow` fixes its parameter), so the marker asks
-/// the derive to check each field on its own.
+/// Tokens with metadata of any type. The compiler takes a `Cow` as
+/// invariant in its borrowed type (it holds that type's `ToOwned::Owned`),
+/// so it cannot see that `Cow<'a, [Token<'a>]>` is covariant; the marker
+/// asks the derive to check each field on its own.
 #[derive(Varnable)]
 #[varn(prove_covariance_manually)]
 struct Query<'a, M> {

@@ -29,7 +29,235 @@
 //! assert_eq!(lent.fields[1], "name");
 //! ```
 //!
-//! # Implementations
+//! # When a type qualifies
+//!
+//! `#[derive(Varnable)]` takes a struct or an enum:
+//! - without a lifetime parameter, always: `Output` is `Self` and every
+//!   conversion hands its argument back;
+//! - with one lifetime parameter, when the type is covariant in it: the
+//!   generated `transform` returns the `'static` form where the shorter form
+//!   is expected, so the compiler itself proves covariance, and a type that
+//!   is not covariant does not compile (see [Errors](#errors));
+//! - with two or more lifetime parameters, never.
+//!
+//! Type and const parameters may stand beside the lifetime. The
+//! implementation requires every type parameter to be `'static`: what the
+//! type borrows, it borrows through its one lifetime parameter.
+//!
+//! # The marker: `#[varn(prove_covariance_manually)]`
+//!
+//! The compiler works out covariance from the definitions of the field
+//! types, and it takes a type to be invariant in any parameter that reaches
+//! an associated type. `Cow` is the common case: `Cow<'a, B>` holds a
+//! `<B as ToOwned>::Owned`, so a `Cow` whose borrowed type itself carries the
+//! lifetime, such as `Cow<'a, [Token<'a>]>` or `Cow<'a, [&'a str]>`, makes
+//! the field, and every type that holds it, invariant to the compiler,
+//! although shortening both lifetimes at once is sound. The marker beside the
+//! derive has the derive check each field on its own instead:
+//!
+//! ```
+//! use std::borrow::Cow;
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable, Clone)]
+//! enum Token<'a> {
+//!     Word(&'a str),
+//!     Number(i64),
+//! }
+//!
+//! #[derive(Varnable)]
+//! #[varn(prove_covariance_manually)]
+//! struct Query<'a, M> {
+//!     tokens: Cow<'a, [Token<'a>]>,
+//!     meta: M,
+//! }
+//!
+//! fn lend<'s>(query: &'s Query<'static, u32>) -> &'s Query<'s, u32> {
+//!     query.transform()
+//! }
+//! # let tokens = vec![Token::Word("id"), Token::Number(7)];
+//! # let query = Query { tokens: Cow::Owned(tokens), meta: 1 };
+//! # assert_eq!(lend(&query).tokens.len(), 2);
+//! ```
+//!
+//! Without the marker, the same definition is refused:
+//!
+//! ```compile_fail
+//! # use std::borrow::Cow;
+//! # use varn::Varnable;
+//! # #[derive(Varnable, Clone)]
+//! # enum Token<'a> {
+//! #     Word(&'a str),
+//! #     Number(i64),
+//! # }
+//! #[derive(Varnable)]
+//! struct Query<'a, M> {
+//!     tokens: Cow<'a, [Token<'a>]>,
+//!     meta: M,
+//! }
+//! ```
+//!
+//! A type that needed the marker passes the need on: a field of type
+//! `Query<'a, M>`, whether `Query` is defined in the same crate or in
+//! another one, makes its container invariant to the compiler too, and the
+//! container takes the marker as well. A lifetime outside the `Cow`'s
+//! borrowed type needs nothing: `Cow<'a, str>`, `Cow<'a, [T]>`,
+//! `Option<Cow<'a, T>>` and `Vec<&'a T>` derive without the marker, whatever
+//! `T` is.
+//!
+//! Under the marker, the implementation converts by reinterpretation and
+//! the compiler checks every field instead:
+//! - a field whose type uses the lifetime must, with the lifetime set to
+//!   `'static`, implement `Varnable` (see
+//!   [What implements `Varnable`](#what-implements-varnable); a type of
+//!   your own derives it);
+//! - every other field must be `'static`;
+//! - a field whose type uses a type parameter adds its requirement to the
+//!   implementation's `where` clause, so the implementation exists only for
+//!   the type arguments that meet it (a field `&'a T` asks
+//!   `T: Varnable<'a, Output = T>`, which every type without lifetimes has).
+//!
+//! # Errors
+//!
+//! Every refusal is reported at the definition that carries the derive.
+//! The messages below are those of rustc 1.95; the wording varies a little
+//! between versions.
+//!
+//! **A type that is not covariant.** A field such as `Cell<&'a u8>`,
+//! `&'a mut &'a u8` or `fn(&'a u8)` makes shortening the lifetime unsound:
+//!
+//! ```compile_fail
+//! use std::cell::Cell;
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! struct Counter<'a> {
+//!     name: &'a str,
+//!     hits: Cell<&'a u8>,
+//! }
+//! ```
+//!
+//! rustc refuses the generated implementation, at `#[derive(Varnable)]`:
+//!
+//! ```text
+//! error: lifetime may not live long enough
+//!   lifetime `'varn` defined here
+//!   returning this value requires that `'varn` must outlive `'static`
+//!   note: the struct `Counter<'a>` is invariant over the parameter `'a`
+//! ```
+//!
+//! `'varn` is the implementation's own lifetime. The note names the type,
+//! not the field, and is missing when the type is contravariant (a
+//! `fn(&'a u8)` field). The same error stands for a type that is covariant
+//! but invariant to the compiler, such as `Query` above without the marker.
+//!
+//! **Finding the field that breaks covariance.** Add the marker for a
+//! moment. Each field whose `'static` form has no `Varnable` implementation
+//! then gets an error of its own, at that field's type, and the message names
+//! that type:
+//!
+//! ```compile_fail,E0277
+//! use std::cell::Cell;
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! #[varn(prove_covariance_manually)]
+//! struct Counter<'a> {
+//!     name: &'a str,
+//!     hits: Cell<&'a u8>,
+//! }
+//! ```
+//!
+//! ```text
+//! error[E0277]: the trait bound `Cell<&'static u8>: Varnable<'varn>` is not satisfied
+//! ```
+//!
+//! A field that is not covariant has no implementation and can have none:
+//! that is the field to change, or the type cannot be `Varnable`. A field of
+//! a type of your own that lacks an implementation is mended by deriving
+//! `Varnable` for that type too. When the type lacking one sits inside a
+//! container, a note tells which: "required for `Vec<Opaque<'static>>` to
+//! implement `Varnable<'varn>`". If no error comes with the marker, the type
+//! is covariant in a way the compiler cannot see, and the marker stays.
+//!
+//! **Two lifetime parameters.** The derive's own error, at the generics:
+//!
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! struct Pair<'a, 'b> {
+//!     left: &'a str,
+//!     right: &'b str,
+//! }
+//! ```
+//!
+//! ```text
+//! error: derive(Varnable) cannot have multiple lifetime parameters
+//! ```
+//!
+//! **A union.** The derive panics, and rustc reports the panic at
+//! `#[derive(Varnable)]`:
+//!
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! union Bits {
+//!     int: u32,
+//!     float: f32,
+//! }
+//! ```
+//!
+//! ```text
+//! error: proc-macro derive panicked
+//!   help: message: failed to create the structure view of the type: unexpected unsupported untagged union
+//! ```
+//!
+//! # Limits
+//!
+//! - **One lifetime parameter at most**: "derive(Varnable) cannot have
+//!   multiple lifetime parameters".
+//! - **No unions**: a union cannot be checked field by field; the derive
+//!   panics with "failed to create the structure view of the type:
+//!   unexpected unsupported untagged union".
+//! - **Nesting**: a definition whose types, expressions or brackets nest
+//!   more than 256 levels deep gets the error "nesting too deep: this
+//!   definition nests deeper than the derive supports" at the level that
+//!   goes too far. For much deeper definitions rustc's own parser overflows
+//!   its stack before the derive runs. Attributes and macro invocations are
+//!   not parsed by the derive and may nest deeper.
+//! - **Bounds that name the type's lifetime** cannot name it in the
+//!   implementation, where the type stands at `'static`: a bound `T: 'a`
+//!   becomes `T: 'static`, and a bound `R: Read<'a>` becomes the
+//!   higher-ranked `R: for<'a> Read<'a>` (so `R` must read for every
+//!   lifetime). rustc refuses two forms all the same:
+//!   - the lifetime only inside an associated-type binding or a `Fn` return
+//!     type in a bound, such as `I: Iterator<Item = &'a u8>`: error E0582,
+//!     "binding for associated type `Item` references lifetime `'a`, which
+//!     does not appear in the trait input types";
+//!   - an input lifetime named `'varn`, like the implementation's own, in
+//!     such a bound: error E0496, "lifetime name `'varn` shadows a lifetime
+//!     name that is already in scope".
+//! - **Macro invocations in field types under the marker**: the derive
+//!   replaces the lifetime in every field type but cannot see into a macro's
+//!   tokens, so a field such as `text!('a)` leaves `'a` undeclared (error
+//!   E0261). A type alias (`type Text<'a> = text!('a);`) serves instead.
+//!   Without the marker such fields need nothing.
+//!
+//! A type parameter named `F` is fine: the generated method's own type
+//! parameter takes a name that the input does not use.
+//!
+//! # Building
+//!
+//! The derive (the `varn-derive` package) is written in C++ and compiled by
+//! its build script, so building it needs a C++17 compiler: g++ or clang++,
+//! or MSVC on Windows; the `CXX` environment variable selects one. Without
+//! one the build stops with "varn-derive needs a C++17 compiler (g++ or
+//! clang++, or MSVC on Windows); set CXX to choose one". Without the
+//! `derive` feature this crate needs no C++ compiler.
+//!
+//! # What implements `Varnable`
 //!
 //! Besides derived types, `Varnable` is implemented for what fields hold:
 //! - types without lifetimes, as their own `Output`: integers, floats,
