@@ -176,15 +176,12 @@ def order_key(item_id):
 def read_corpus(source):
     lines = (source / "index.tsv").read_text().splitlines()
     header = lines[0].split("\t")
-    rows = [dict(zip(header, line.split("\t"))) for line in lines[1:]]
     entries = []
-    for row in rows:
+    for line in lines[1:]:
+        row = dict(zip(header, line.split("\t")))
         path = source / f"{row['id']}.rs"
-        text = path.read_text(encoding="utf-8")
-        entries.append({"row": row, "line": None, "size": path.stat().st_size,
-                        "families": families(row, text)})
-    for entry, line in zip(entries, lines[1:]):
-        entry["line"] = line
+        entries.append({"row": row, "line": line, "size": path.stat().st_size,
+                        "families": families(row, path.read_text(encoding="utf-8"))})
     return lines[0], entries
 
 
