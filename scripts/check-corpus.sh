@@ -3,9 +3,10 @@
 # and checks that each parse renders back token for token and span for span
 # (varn-roundtrip). Prints the counts; exits non-zero if any file fails.
 #   scripts/check-corpus.sh [DIR] [BUILD_DIR]
+# DIR defaults to $VARN_CORPUS, else the corpus sample of the repository.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$root/../shared/corpus}
+dir=${1:-${VARN_CORPUS:-$root/corpus}}
 build=${2:-$root/build}
 mapfile -t files < <(find "$dir" -maxdepth 1 -name '*.rs' | sort)
 total=${#files[@]}

@@ -3,8 +3,11 @@
 # outcomes: each output shape, the multiple-lifetime error, the union panic,
 # and anything else (which should never happen for valid Rust). With
 # --marked, every definition first gets the marker attribute, so that the
-# manual-covariance shape is tried on every one-lifetime type.
+# manual-covariance shape is tried on every one-lifetime type. When the
+# folder has a corpus index, each definition's outcome must also be the one
+# its kind and lifetime count call for.
 #   scripts/expand-corpus.sh [--marked] [DIR] [BUILD_DIR]
+# DIR defaults to $VARN_CORPUS, else the corpus sample of the repository.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 marked=false
@@ -14,8 +17,27 @@ if [ "${1:-}" = --marked ]; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-dir=${1:-$root/../shared/corpus}
+dir=${1:-${VARN_CORPUS:-$root/corpus}}
 build=${2:-$root/build}
+
+# What the index row of a definition calls for.
+declare -A expected=()
+if [ -f "$dir/index.tsv" ]; then
+  one_lifetime="automatic-covariance impl"
+  $marked && one_lifetime="manual-covariance impl"
+  while IFS=$'\t' read -r id _ kind lifetimes _; do
+    if [ "$kind" = union ]; then
+      expected[$id]="union panic"
+    elif [ "$lifetimes" -ge 2 ]; then
+      expected[$id]="multiple-lifetime error"
+    elif [ "$lifetimes" -eq 1 ]; then
+      expected[$id]=$one_lifetime
+    else
+      expected[$id]="lifetime-free impl"
+    fi
+  done < <(tail -n +2 "$dir/index.tsv")
+fi
+
 declare -A count=()
 unexpected=0
 for file in "$dir"/*.rs; do
@@ -42,13 +64,20 @@ for file in "$dir"/*.rs; do
     kind="automatic-covariance impl"
   fi
   count[$kind]=$(( ${count[$kind]:-0} + 1 ))
-  if [[ $kind == other* ]]; then
+  id=$(basename "$file" .rs)
+  want=${expected[$id]:-}
+  note=""
+  if [ ${#expected[@]} -gt 0 ] && [ "$kind" != "$want" ]; then
+    note=" (its index calls for: ${want:-its own row})"
+  fi
+  if [[ $kind == other* ]] || [ -n "$note" ]; then
     unexpected=$((unexpected + 1))
-    [ $unexpected -le 10 ] && echo "$file: $kind: ${out:0:300}"
+    [ $unexpected -le 10 ] && echo "$file: $kind$note: ${out:0:300}"
   fi
 done
 for kind in "lifetime-free impl" "automatic-covariance impl" "manual-covariance impl" \
             "multiple-lifetime error" "union panic" "other compile error" "other failure"; do
   printf '%-28s %s\n' "$kind" "${count[$kind]:-0}"
 done
+[ ${#expected[@]} -gt 0 ] && echo "outcomes other than the index calls for: $unexpected"
 [ $unexpected -eq 0 ]

@@ -9,10 +9,10 @@
 # (SECONDS then only bounds the wait), which repeats exactly.
 # Targets: fuzz_lexer fuzz_parser fuzz_expand fuzz_corpus_expand (the default
 # is all four). fuzz_corpus_expand is fuzz_expand seeded with the corpus of
-# real type definitions (../shared/corpus). Each target keeps the inputs it
-# found in fuzz-out/corpus/TARGET, so a later run goes on from there; logs
-# and crash inputs land in fuzz-out/ too. A crash input belongs in
-# fuzz/regressions/, where the unit tests replay it.
+# real type definitions ($VARN_CORPUS, else the repository's sample, corpus/).
+# Each target keeps the inputs it found in fuzz-out/corpus/TARGET, so a later
+# run goes on from there; logs and crash inputs land in fuzz-out/ too. A
+# crash input belongs in fuzz/regressions/, where the unit tests replay it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -42,25 +42,10 @@ if ! flock -n 9; then
   exit 2
 fi
 
-# clang with its sanitizer and libFuzzer runtimes; installed when missing and
-# we may (CI runs as root).
-can_build_fuzzer() {
-  local probe
-  probe=$(mktemp -d)
-  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/probe.cpp"
-  clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
-  local status=$?
-  rm -rf "$probe"
-  return $status
-}
-if ! command -v clang++ >/dev/null || ! can_build_fuzzer; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "fuzz.sh: needs clang with libFuzzer: apt-get install clang libclang-rt-14-dev" >&2
-    exit 2
-  fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
-  can_build_fuzzer || { echo "fuzz.sh: clang cannot build a fuzzer" >&2; exit 2; }
+source "$root/scripts/probes.sh"
+if ! has_fuzzing_clang; then
+  echo "fuzz.sh: needs clang++ with libFuzzer and the sanitizers (Debian, Ubuntu: apt-get install clang libclang-rt-dev; scripts/setup.sh installs what is missing)" >&2
+  exit 2
 fi
 
 build=$root/build-fuzz
@@ -69,16 +54,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
 ninja -C "$build" fuzz_lexer fuzz_parser fuzz_expand >/dev/null
 
 # The corpus folder also holds an index and a README: seed with the
-# definitions only.
+# definitions only, copied afresh, since VARN_CORPUS may name another folder
+# than the last run's.
+corpus=${VARN_CORPUS:-$root/corpus}
 seeds_for() {
   case $1 in
     fuzz_corpus_expand)
-      local corpus=$root/../shared/corpus seeds=$out/seeds/corpus
-      if [ ! -d "$seeds" ] && [ -d "$corpus" ]; then
-        mkdir -p "$seeds"
-        find "$corpus" -maxdepth 1 -name '*.rs' -exec cp -t "$seeds" {} +
-      fi
-      [ -d "$seeds" ] && echo "$seeds"
+      local seeds=$out/seeds/corpus
+      rm -rf "$seeds"
+      mkdir -p "$seeds"
+      find "$corpus" -maxdepth 1 -name '*.rs' -exec cp -t "$seeds" {} +
+      echo "$seeds"
       ;;
   esac
   echo "$root/fuzz/regressions"

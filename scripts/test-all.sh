@@ -2,13 +2,29 @@
 # Runs every test: the C++ core's unit tests (plain and under AddressSanitizer
 # + UndefinedBehaviorSanitizer), the checks over the corpus of real type
 # definitions, the Rust crates' tests, compiled by rustc, and a short,
-# repeatable run of every fuzz target (VARN_FUZZ_RUNS runs each).
+# repeatable run of every fuzz target (VARN_FUZZ_RUNS runs each). It first
+# checks that the machine has what they need and installs what is missing
+# when it can (scripts/setup.sh). The corpus is the repository's sample,
+# corpus/, unless VARN_CORPUS names another folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
 step() { printf '\n==> %s\n' "$*"; }
+
+step "Setup: what the tests need"
+scripts/setup.sh
+
+corpus=${VARN_CORPUS:-$root/corpus}
+if [ ! -f "$corpus/index.tsv" ]; then
+  echo "test-all.sh: VARN_CORPUS=$corpus is not a corpus folder (no index.tsv)" >&2
+  exit 1
+fi
+# An absolute path, since the unit tests run from their build folder.
+VARN_CORPUS=$(cd "$corpus" && pwd)
+export VARN_CORPUS
+echo "corpus: $VARN_CORPUS ($(find "$VARN_CORPUS" -maxdepth 1 -name '*.rs' | wc -l) definitions)"
 
 step "C++ core: build and unit tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -20,15 +36,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARN_SANITIZE=ON >/
 ninja -C build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-corpus="$root/../shared/corpus"
-if [ -d "$corpus" ]; then
-  step "Corpus: every definition parses and renders back"
-  scripts/check-corpus.sh "$corpus" build
-  step "Corpus: every definition expands"
-  scripts/expand-corpus.sh "$corpus" build
-  step "Corpus: every definition expands with the marker attribute too"
-  scripts/expand-corpus.sh --marked "$corpus" build
-fi
+step "Corpus: every definition parses and renders back"
+scripts/check-corpus.sh "$VARN_CORPUS" build
+step "Corpus: every definition expands as its index calls for"
+scripts/expand-corpus.sh "$VARN_CORPUS" build
+step "Corpus: every definition expands with the marker attribute too"
+scripts/expand-corpus.sh --marked "$VARN_CORPUS" build
 
 step "Rust crates: tests compiled by rustc"
 cargo test --workspace

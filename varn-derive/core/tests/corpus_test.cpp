@@ -3,15 +3,13 @@
 // spans included; and its expansion crosses the wire to the bridge exactly.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "corpus_files.h"
 #include "fuzz_checks.h"
 #include "tooling/lexer.h"
 #include "syntax/parser.h"
@@ -21,21 +19,9 @@
 namespace varn {
 namespace {
 
-std::vector<std::filesystem::path> corpus_files() {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(VARN_CORPUS_DIR, ec))
-    if (entry.path().extension() == ".rs") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::corpus_dir;
+using testing::corpus_files;
+using testing::read_file;
 
 // Empty when the file round-trips; otherwise what went wrong.
 std::string check_file(const std::string& source) {
@@ -61,7 +47,7 @@ std::string check_file(const std::string& source) {
 
 TEST(Corpus, EveryDefinitionParsesAndRendersBack) {
   std::vector<std::filesystem::path> files = corpus_files();
-  ASSERT_FALSE(files.empty()) << "no corpus at " << VARN_CORPUS_DIR;
+  ASSERT_FALSE(files.empty()) << "no corpus at " << corpus_dir();
   size_t passed = 0;
   std::vector<std::string> failures;
   for (const auto& path : files) {
@@ -79,7 +65,7 @@ TEST(Corpus, EveryDefinitionParsesAndRendersBack) {
 
 TEST(Corpus, EveryExpansionCrossesTheWireExactly) {
   std::vector<std::filesystem::path> files = corpus_files();
-  ASSERT_FALSE(files.empty()) << "no corpus at " << VARN_CORPUS_DIR;
+  ASSERT_FALSE(files.empty()) << "no corpus at " << corpus_dir();
   size_t failures = 0;
   for (const auto& path : files) {
     const std::string source = read_file(path);

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "corpus_files.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -335,22 +334,10 @@ TEST(Lexer, RoundTripsThroughSourceText) {
       "sample");
 }
 
-TEST(Lexer, RoundTripsCorpusSample) {
-  namespace fs = std::filesystem;
-  const fs::path dir = VARN_CORPUS_DIR;
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".rs") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
-  for (size_t i = 0; i < files.size(); i += 97) {
-    std::ifstream in(files[i], std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    expect_round_trip(content.str(), files[i].filename().string());
-  }
+TEST(Lexer, RoundTripsTheCorpus) {
+  const std::vector<std::filesystem::path> files = testing::corpus_files();
+  ASSERT_FALSE(files.empty()) << "no corpus at " << testing::corpus_dir();
+  for (const auto& path : files) expect_round_trip(testing::read_file(path), path.filename().string());
 }
 
 }  // namespace

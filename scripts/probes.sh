@@ -1,0 +1,49 @@
+# Checks of what the build and the tests need, each true when this machine
+# has it. Sourced by scripts/setup.sh and scripts/fuzz.sh.
+
+# Compiles and links the C++ program on stdin with COMPILER ARGS...
+compiles() {
+  local compiler=$1 dir status=0
+  shift
+  dir=$(mktemp -d)
+  cat >"$dir/probe.cpp"
+  "$compiler" "$dir/probe.cpp" "$@" -o "$dir/probe" >/dev/null 2>&1 || status=$?
+  rm -rf "$dir"
+  return $status
+}
+
+cxx=${CXX:-c++}
+
+has_cxx17() {
+  command -v "$cxx" >/dev/null &&
+    compiles "$cxx" -std=c++17 <<<'#include <optional>
+int main() { std::optional<int> x; if constexpr (sizeof(int) > 0) return x.value_or(0); }'
+}
+
+has_gtest() {
+  compiles "$cxx" -std=c++17 -lgtest -lgtest_main -pthread <<<'#include <gtest/gtest.h>
+TEST(Probe, Links) {}'
+}
+
+# clang++ with libFuzzer and the address and undefined-behaviour sanitizers.
+has_fuzzing_clang() {
+  command -v clang++ >/dev/null &&
+    compiles clang++ -fsanitize=fuzzer,address,undefined <<<'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
+}
+
+clang_major_version() {
+  clang++ -dumpversion | cut -d. -f1
+}
+
+# The edition 2024 lint crate needs Rust 1.85.
+has_rust() {
+  command -v cargo >/dev/null && command -v rustc >/dev/null || return 1
+  local version minor
+  version=$(rustc --version | cut -d' ' -f2)
+  minor=$(cut -d. -f2 <<<"$version")
+  [ "${version%%.*}" -gt 1 ] || [ "$minor" -ge 85 ]
+}
+
+has_clippy() {
+  cargo clippy --version >/dev/null 2>&1
+}
