@@ -19,9 +19,9 @@
 #include <variant>
 #include <vector>
 
-#include "derive/derive.h"
-#include "tooling/lexer.h"
 #include "syntax/parser.h"
+#include "tooling/derive_outcome.h"
+#include "tooling/lexer.h"
 #include "tooling/token_text.h"
 
 namespace {
@@ -106,7 +106,7 @@ int expand(const std::string& path, bool format) {
     std::cerr << path << ":" << error->line << ":" << error->column << ": " << error->message << "\n";
     return kBadInput;
   }
-  auto result = varn::varnable_derive(std::move(std::get<varn::Lexed>(lexed).tokens));
+  auto result = varn::derive_or_panic(std::move(std::get<varn::Lexed>(lexed).tokens));
   if (auto* p = std::get_if<varn::Panic>(&result)) {
     std::cerr << "varn-expand: the derive panicked: " << p->message << "\n";
     return kPanicked;

@@ -7,12 +7,10 @@
 // short to be worth a parse: each parse costs the compiler a fixed amount
 // (a new source file, a call across its bridge, a stream to join).
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "wire/wire.h"
 #include "wire/wire_records.h"
@@ -102,7 +100,7 @@ struct TokenFacts {
 
 }  // namespace
 
-std::string encode_output(const TokenStream& s, const InputRecords& input) {
+VarnBuffer encode_output(const TokenStream& s, const InputRecords& input) {
   const size_t n = s.size();
   // Every entry is written before it is read: left uninitialised, as the
   // stream may be long.
@@ -185,16 +183,17 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   return w.finish();
 }
 
-std::string encode_output_panic(const std::string& message) {
-  if (message.size() > std::numeric_limits<uint32_t>::max())
-    throw std::length_error("panic message too long for the wire");
-  const auto len = static_cast<uint32_t>(message.size());
-  std::string out;
-  out.reserve(5 + message.size());
-  out += '\1';
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((len >> shift) & 0xff);
-  out += message;
-  return out;
+VarnBuffer encode_output_panic(const char* first, const char* second) noexcept {
+  const size_t first_len = std::strlen(first), second_len = std::strlen(second);
+  const size_t len = first_len + second_len;
+  if (len > std::numeric_limits<uint32_t>::max()) return encode_output_panic("internal error: panic message too long");
+  auto* data = static_cast<uint8_t*>(std::malloc(5 + len));
+  if (data == nullptr) return VarnBuffer{nullptr, 0};
+  data[0] = 1;
+  write_u32le(data + 1, static_cast<uint32_t>(len));
+  std::memcpy(data + 5, first, first_len);
+  std::memcpy(data + 5 + first_len, second, second_len);
+  return VarnBuffer{data, 5 + len};
 }
 
 }  // namespace varn
