@@ -284,6 +284,22 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
   }
 }
 
+TEST(WireOutput, RawInputIdentifiersGoBackAsTheCompilersOwnTokens) {
+  // `r#self r#type r#_ x`: raw names as the bridge sends them (the plain tag,
+  // `r#` first) and under the raw tag; `self` and `_` cannot be raw, and the
+  // compiler, having said so, hands them over all the same.
+  const std::string wire("\x00r#self\x00r#type\x01_\x00x", 18);
+  InputRecords records{bytes(wire), {}};
+  std::optional<TokenStream> input = decode_input(bytes(wire), wire.size(), &records.offsets);
+  ASSERT_TRUE(input.has_value());
+  ASSERT_EQ(input->size(), 4u);
+  EXPECT_EQ(record_kinds(take_output(encode_output(*input, records))), "RRRR");
+  // The same names with rawness changed are new tokens.
+  TokenStream changed = *input;
+  for (Token& t : changed.tokens) t.raw = !t.raw;
+  EXPECT_EQ(record_kinds(take_output(encode_output(changed, records))), "FFFF");
+}
+
 std::string call_expand(const std::string& wire) { return take_output(varn_derive_expand(bytes(wire), wire.size())); }
 
 TEST(CApi, MalformedWireBecomesAPanic) {

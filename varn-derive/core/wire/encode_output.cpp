@@ -26,20 +26,24 @@ bool is_group_delimiter(const Token& t) {
   return t.kind == TokenKind::Open || t.kind == TokenKind::Close;
 }
 
-// Whether token `t` is input record `n` exactly as the input had it.
+// Whether token `t` is input record `n` exactly as the input had it. An
+// input identifier, raw ones included, then goes back as the compiler's own
+// token: building a raw one anew fails for names that cannot be raw, which
+// the compiler has already reported and handed over all the same.
 bool is_input_record(const Token& t, const InputRecords& input) {
   if (t.span.kind() != Span::Kind::Input) return false;
   const uint32_t n = t.span.index();
   // The offsets end with where the last record ends.
   if (size_t{n} + 1 >= input.offsets.size()) return false;
   const uint8_t* record = input.data + input.offsets[n];
+  if (t.kind == TokenKind::Ident) {
+    if (record[0] != kIdent && record[0] != kRawIdent) return false;
+    // A name runs to the next record.
+    const InputName name = input_name(record[0], record + 1, input.offsets[n + 1] - input.offsets[n] - 1);
+    return name.raw == t.raw && name.size == t.text.size() && std::memcmp(name.data, t.text.data(), name.size) == 0;
+  }
   if (record[0] != tag_of(t)) return false;
   switch (t.kind) {
-    case TokenKind::Ident: {
-      // A name runs to the next record.
-      const size_t len = input.offsets[n + 1] - input.offsets[n] - 1;
-      return len == t.text.size() && std::memcmp(record + 1, t.text.data(), len) == 0;
-    }
     case TokenKind::Literal: {
       const uint32_t len = read_u32le(record + 1);
       return len == t.text.size() && std::memcmp(record + 5, t.text.data(), len) == 0;
@@ -48,6 +52,7 @@ bool is_input_record(const Token& t, const InputRecords& input) {
       return !t.text.empty() && record[1] == static_cast<uint8_t>(t.text[0]);
     case TokenKind::Open:
       return record[1] == static_cast<uint8_t>(t.delimiter);
+    case TokenKind::Ident:
     case TokenKind::Close:
       return true;
   }

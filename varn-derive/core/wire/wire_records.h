@@ -63,4 +63,18 @@ inline uint8_t tag_of(const Token& t) {
   return kIdent;
 }
 
+// An identifier record's name as the input form carries it: under the
+// plain tag the bridge sends it as the compiler prints it, so `r#` first
+// makes it raw; under the raw tag it comes without `r#`.
+struct InputName {
+  const uint8_t* data;
+  size_t size;
+  bool raw;
+};
+
+inline InputName input_name(uint8_t tag, const uint8_t* name, size_t size) {
+  if (tag == kIdent && size > 2 && name[0] == 'r' && name[1] == '#') return InputName{name + 2, size - 2, true};
+  return InputName{name, size, tag == kRawIdent};
+}
+
 }  // namespace varn::wire
