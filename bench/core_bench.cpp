@@ -73,9 +73,7 @@ struct Fixture {
     records.data = reinterpret_cast<const uint8_t*>(wire_input.data());
     if (!varn::decode_input(records.data, wire_input.size(), &records.offsets)) fail("wire decode failed");
     // The phases called one by one must give what the entry gives.
-    auto whole = varn::varnable_derive(tokens);
-    if (!std::holds_alternative<varn::TokenStream>(whole) ||
-        !varn::same_tokens(std::get<varn::TokenStream>(whole), output, true))
+    if (!varn::same_tokens(varn::varnable_derive(tokens), output, true))
       fail("phase-by-phase output differs from varnable_derive");
   }
 
@@ -159,8 +157,9 @@ void bench_wire_decode(benchmark::State& state, Shape shape) {
 void bench_wire_encode(benchmark::State& state, Shape shape) {
   const Fixture& f = fixture(shape, state.range(0));
   for (auto _ : state) {
-    std::string encoded = varn::encode_output(f.output, f.records);
-    benchmark::DoNotOptimize(encoded);
+    VarnBuffer encoded = varn::encode_output(f.output, f.records);
+    benchmark::DoNotOptimize(encoded.data);
+    varn_buffer_free(encoded);
   }
   set_counters(state, f);
 }

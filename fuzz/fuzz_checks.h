@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "wire/c_api.h"
-#include "derive/derive.h"
+#include "tooling/derive_outcome.h"
 #include "tooling/lexer.h"
 #include "syntax/parser.h"
 #include "syntax/parser_internal.h"  // kMaxTreeHeight, the bound the tree checks hold the parser to
@@ -400,24 +400,23 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
     return out;
   }
   if (status != 0) return wire_problem("unknown status byte");
-  // The header, then fixed-size records (in this machine's byte order), then
-  // the texts they carry, back to back.
+  // The header, then fixed-size records, then the texts they carry, back to
+  // back.
   if (bytes.size() < wire::kOutputHeaderSize) return wire_problem("header cut short");
   if (bytes[1] != 0 || bytes[2] != 0 || bytes[3] != 0) return wire_problem("header padding not zero");
-  uint32_t count = 0;
-  std::memcpy(&count, bytes.data() + 4, 4);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint32_t count = wire::read_u32le(data + 4);
   if ((bytes.size() - wire::kOutputHeaderSize) / wire::kOutputRecordSize < count)
     return wire_problem("records cut short");
   std::string_view texts = bytes.substr(wire::kOutputHeaderSize + size_t{count} * wire::kOutputRecordSize);
   size_t text_at = 0;
   for (uint32_t r = 0; r < count; ++r) {
-    const char* record = bytes.data() + wire::kOutputHeaderSize + size_t{r} * wire::kOutputRecordSize;
-    const auto tag = static_cast<uint8_t>(record[0]);
-    const auto byte = static_cast<uint8_t>(record[1]);
+    const uint8_t* record = data + wire::kOutputHeaderSize + size_t{r} * wire::kOutputRecordSize;
+    const uint8_t tag = record[0];
+    const uint8_t byte = record[1];
     if (record[2] != 0 || record[3] != 0) return wire_problem("record padding not zero");
-    uint32_t word = 0, len = 0;
-    std::memcpy(&word, record + 4, 4);
-    std::memcpy(&len, record + 8, 4);
+    const uint32_t word = wire::read_u32le(record + wire::kRecordWordOffset);
+    const uint32_t len = wire::read_u32le(record + wire::kRecordLenOffset);
     if (texts.size() - text_at < len) return wire_problem("texts cut short");
     const std::string text(texts.substr(text_at, len));
     text_at += len;
@@ -483,9 +482,7 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
 inline WireOutput expand_through_c_api(std::string_view bytes, const TokenStream& input) {
   VarnBuffer buffer = varn_derive_expand(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (buffer.data == nullptr) return wire_problem("null buffer");
-  std::string copy(reinterpret_cast<const char*>(buffer.data), buffer.len);
-  varn_buffer_free(buffer);
-  return decode_output(copy, input);
+  return decode_output(take_output(buffer), input);
 }
 
 // What the bridge needs of the output: spans it can resolve, and literals
@@ -515,7 +512,7 @@ inline std::string check_wire_output(const WireOutput& out, const TokenStream& i
 inline std::string check_expand(std::string_view bytes) {
   auto lexed = lex(bytes);
   if (auto* l = std::get_if<Lexed>(&lexed)) {
-    auto result = varnable_derive(l->tokens);
+    auto result = derive_or_panic(l->tokens);
     if (std::string problem = check_expansion(result, l->map.locations.size()); !problem.empty())
       return "lexed: " + problem;
     if (auto* out = std::get_if<TokenStream>(&result))
@@ -525,7 +522,7 @@ inline std::string check_expand(std::string_view bytes) {
     // output, spans and spacing included.
     TokenStream input = l->tokens;
     for (size_t i = 0; i < input.size(); ++i) input.tokens[i].span = Span::input(static_cast<uint32_t>(i));
-    result = varnable_derive(input);
+    result = derive_or_panic(input);
     WireOutput wire = expand_through_c_api(encode_input(input), input);
     if (std::string problem = check_wire_output(wire, input); !problem.empty())
       return "lexed, through the C ABI: " + problem;

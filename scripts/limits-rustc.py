@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Huge and deep inputs through rustc: each case is a small crate deriving
-Varnable on one extreme type, checked with `cargo check`. Prints a table of
-the outcome (checked, refused by the derive with a compile error, refused by
-rustc before the derive ran, or crashed), the wall time and the peak memory.
+Varnable on one extreme type, checked with `cargo check` (the last one with
+its address space limited, where memory runs out). Prints a table of the
+outcome (checked, refused by the derive with a compile error or a panic,
+refused by rustc before the derive ran, or crashed), the wall time and the
+peak memory.
 
     scripts/limits-rustc.py [--size N]   (default 100000)
 """
 
 import argparse
+import functools
 import os
 import re
 import resource
@@ -18,9 +21,18 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GB = 1000 ** 3
 
 
 def cases(n):
+    """(name, source, address-space limit in bytes or None)"""
+    for name, source in sized_cases(n):
+        yield name, source, None
+    yield "256 MiB doc, 3 GB", "#[derive(Varnable)] #[doc = \"" + "x" * (256 << 20) + "\"] struct S<'a> { x: &'a u8 }", \
+        3 * GB
+
+
+def sized_cases(n):
     yield "nested types", "#[derive(Varnable)] struct S<'a> { x: &'a " + "Vec<" * n + "u8" + ">" * n + " }"
     yield "nested brackets", "#[derive(Varnable)] struct S<'a> { x: &'a [u8; " + "(" * n + "1" + ")" * n + "] }"
     yield "fields", "#[derive(Varnable)] struct S<'a> { " + "".join(
@@ -32,11 +44,17 @@ def cases(n):
         "y" * 1_000_000 + "\"; 1 }] }"
 
 
+def limit_address_space(limit):
+    resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+
 def classify(status, stderr):
     if status == 0:
         return "checked"
     if "proc-macro derive panicked" in stderr:
-        return "derive panicked"
+        return "derive panicked" + (": out of memory" if "out of memory in the derive" in stderr else "")
+    if re.search(r"memory allocation of \d+ bytes failed", stderr):
+        return "rustc aborted: out of memory"
     crashed = re.search(r"stack overflow|SIGSEGV|signal: 11|has overflowed its stack", stderr)
     if "nesting too deep" in stderr:
         # rustc's own later passes may still overflow on the same item.
@@ -59,7 +77,7 @@ def main():
     target = os.path.join(work, "target")
     print(f"{'input':22} {'outcome':48} {'seconds':>8} {'max RSS MB':>11}")
     try:
-        for name, source in cases(args.size):
+        for name, source, limit in cases(args.size):
             crate = os.path.join(work, re.sub(r"\W+", "_", name))
             os.makedirs(os.path.join(crate, "src"))
             with open(os.path.join(crate, "Cargo.toml"), "w") as f:
@@ -73,7 +91,8 @@ def main():
             start = time.monotonic()
             before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
             proc = subprocess.run(["/usr/bin/time", "-f", "%M", "cargo", "check", "-q"], cwd=crate,
-                                  env=dict(os.environ, CARGO_TARGET_DIR=target), capture_output=True, text=True)
+                                  env=dict(os.environ, CARGO_TARGET_DIR=target), capture_output=True, text=True,
+                                  preexec_fn=limit and functools.partial(limit_address_space, limit))
             seconds = time.monotonic() - start
             lines = proc.stderr.strip().splitlines()
             rss_kb = int(lines[-1]) if lines and lines[-1].isdigit() else max(before, 0)

@@ -1,29 +1,23 @@
 // Entry points of the bench-only bridge crate, beside the core's own
 // varn_derive_expand.
-#include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <string>
-#include <vector>
-#include <variant>
 
-#include "wire/c_api.h"
 #include "derive/derive.h"
-#include "wire/wire.h"
+#include "derive/panic.h"
 #include "tooling/wire_encoders.h"
+#include "wire/c_api.h"
+#include "wire/wire.h"
 
 namespace {
 
-// The bytes `make` gives, copied into malloc'd memory as varn_buffer_free
-// expects; anything thrown gives the null buffer.
+// The buffer `make` gives; a panic as the core's entry gives it, anything
+// else thrown as the null buffer.
 template <typename Make>
-VarnBuffer answer(Make make) {
+VarnBuffer answer(Make make) noexcept {
   try {
-    std::string bytes = make();
-    auto* data = static_cast<uint8_t*>(std::malloc(bytes.size()));
-    if (data == nullptr) return VarnBuffer{nullptr, 0};
-    std::memcpy(data, bytes.data(), bytes.size());
-    return VarnBuffer{data, bytes.size()};
+    return make();
+  } catch (const varn::PanicError& p) {
+    return varn::encode_output_panic(p.what());
   } catch (...) {
     return VarnBuffer{nullptr, 0};
   }
@@ -47,9 +41,7 @@ extern "C" VarnBuffer varn_bench_expand_call_site(const uint8_t* input, size_t l
   return answer([&] {
     std::optional<varn::TokenStream> tokens = varn::decode_input(input, len);
     if (!tokens) return varn::encode_output_panic("malformed input");
-    auto result = varn::varnable_derive(std::move(*tokens));
-    if (auto* panic = std::get_if<varn::Panic>(&result)) return varn::encode_output_panic(panic->message);
-    varn::TokenStream& stream = std::get<varn::TokenStream>(result);
+    varn::TokenStream stream = varn::varnable_derive(std::move(*tokens));
     for (varn::Token& t : stream.tokens) t.span = varn::Span::call_site();
     return varn::encode_output(stream, varn::InputRecords{});
   });

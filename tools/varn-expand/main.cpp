@@ -4,24 +4,27 @@
 //                                    definition in FILE (compile errors
 //                                    included) and exits 0; a panic goes to
 //                                    standard error with exit status 3;
-//                                    unreadable or unlexable input exits 2.
+//                                    unreadable or unlexable input exits 2,
+//                                    and running out of memory exits 4.
 //   varn-expand --check FILE...      parses each file as a derive input and
 //                                    prints FILE:LINE:COL: message for each
 //                                    that fails; exit status 1 if any did.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "derive/derive.h"
-#include "tooling/lexer.h"
 #include "syntax/parser.h"
+#include "tooling/derive_outcome.h"
+#include "tooling/lexer.h"
 #include "tooling/token_text.h"
 
 namespace {
@@ -29,14 +32,33 @@ namespace {
 constexpr int kUsage = 2;
 constexpr int kBadInput = 2;
 constexpr int kPanicked = 3;
+constexpr int kOutOfMemory = 4;
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return !in.bad();
+// Why a file was not read whole, and the exit status that tells it.
+struct ReadFailure {
+  int status = 0;  // 0: read whole
+  std::string message;
+};
+
+// Reads the whole file into `out`. A failed read or allocation ends the
+// reading, so that no part of a file is taken for the whole of it.
+ReadFailure read_file(const std::string& path, std::string& out) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {kBadInput, "cannot read " + path + ": " + std::strerror(errno)};
+  ReadFailure failure;
+  try {
+    // Sized once for a regular file.
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) out.reserve(static_cast<size_t>(info.st_size));
+    char chunk[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.append(chunk, n);
+    if (std::ferror(file)) failure = {kBadInput, "cannot read " + path + ": " + std::strerror(errno)};
+  } catch (const std::bad_alloc&) {
+    failure = {kOutOfMemory, "out of memory reading " + path};
+  }
+  std::fclose(file);
+  return failure;
 }
 
 std::string location(const varn::SourceMap& map, varn::Span span) {
@@ -48,8 +70,8 @@ std::string location(const varn::SourceMap& map, varn::Span span) {
 // Parses one file; prints its first problem and returns false if any.
 bool check_file(const std::string& path) {
   std::string source;
-  if (!read_file(path, source)) {
-    std::cout << path << ":1:1: cannot read the file\n";
+  if (ReadFailure failure = read_file(path, source); failure.status != 0) {
+    std::cout << path << ":1:1: " << failure.message << "\n";
     return false;
   }
   auto lexed = varn::lex(source);
@@ -97,16 +119,16 @@ std::string pretty(const std::string& text) {
 
 int expand(const std::string& path, bool format) {
   std::string source;
-  if (!read_file(path, source)) {
-    std::cerr << "varn-expand: cannot read " << path << "\n";
-    return kBadInput;
+  if (ReadFailure failure = read_file(path, source); failure.status != 0) {
+    std::cerr << "varn-expand: " << failure.message << "\n";
+    return failure.status;
   }
   auto lexed = varn::lex(source);
   if (auto* error = std::get_if<varn::LexError>(&lexed)) {
     std::cerr << path << ":" << error->line << ":" << error->column << ": " << error->message << "\n";
     return kBadInput;
   }
-  auto result = varn::varnable_derive(std::move(std::get<varn::Lexed>(lexed).tokens));
+  auto result = varn::derive_or_panic(std::move(std::get<varn::Lexed>(lexed).tokens));
   if (auto* p = std::get_if<varn::Panic>(&result)) {
     std::cerr << "varn-expand: the derive panicked: " << p->message << "\n";
     return kPanicked;
@@ -122,10 +144,7 @@ int usage() {
   return kUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(std::vector<std::string> args) {
   if (!args.empty() && args[0] == "--check") {
     args.erase(args.begin());
     return args.empty() ? usage() : check(args);
@@ -137,4 +156,15 @@ int main(int argc, char** argv) {
   }
   if (args.size() != 1) return usage();
   return expand(args[0], format);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "varn-expand: out of memory\n";
+    return kOutOfMemory;
+  }
 }

@@ -22,6 +22,8 @@ impl Output {
         Output(buffer)
     }
 
+    /// The answer's bytes; none for the null buffer, which the core gives
+    /// when it ran out of memory.
     pub fn as_slice(&self) -> &[u8] {
         if self.0.data.is_null() {
             return &[];
@@ -41,7 +43,8 @@ impl Drop for Output {
 }
 
 pub fn expand(input: &[u8]) -> Output {
-    // SAFETY: the core reads exactly `len` bytes from `input` and catches
-    // everything it throws, so no unwinding crosses the call.
+    // SAFETY: the core reads exactly `len` bytes from `input`, and its entry
+    // catches everything the core throws (it is `noexcept`), so no
+    // unwinding crosses the call.
     Output::new(unsafe { varn_derive_expand(input.as_ptr(), input.len()) })
 }

@@ -1,20 +1,33 @@
-//! Token streams to and from the wire form of `core/wire/wire.h`.
+//! Token streams to and from the wire form of `core/wire/wire.h`. Every
+//! u32 in it is little-endian, in both directions.
 //!
 //! Tags: 0 identifier, 1 raw identifier, 2 punct alone, 3 punct joint,
-//! 4 literal, 5 group open (delimiter byte), 6 group close.
+//! 4 literal, 5 group open, 6 group close.
 //!
-//! The input is a stream of records: an identifier runs to the next tag,
-//! a literal has a u32 little-endian length first. It carries no spans: the
-//! n-th record is input span n, kept here with its token.
+//! The input is a stream of records, each a tag and its payload: for an
+//! identifier its name as the compiler prints it (`r#` first when raw), up
+//! to the next tag; for a punct its character; for a literal a u32 length
+//! and the text; for an open record the delimiter (0 parenthesis,
+//! 1 bracket, 2 brace, 3 invisible). It carries no spans: the n-th record
+//! is input span n, kept here with its token (for a close record, the span
+//! of the closing delimiter).
 //!
-//! The output is a status byte; for a panic, its message. For tokens, a
-//! header with the record count, then fixed-size records read in place
-//! (each with a span word, or an input record's index, and a text length),
-//! then their texts back to back. Besides the tags above there are 7, a run
-//! of call-site tokens as source text, and 8, an input token or group
-//! handed back unchanged.
+//! The output is one buffer from the core, starting with a status byte.
+//! For a panic (1): a u32 length and the message. For tokens (0): three
+//! zero bytes and a u32 record count, then that many 12-byte records read
+//! in place (the tag, a payload byte, two zero bytes, a u32 word, the u32
+//! length of the record's text), then their texts back to back. The word is
+//! the span word (top two bits 0 input span n, 1 call site, 2 call site
+//! located at input span n; low 30 bits n), or for tag 8 an input record's
+//! index. The payload byte is a punct's character or an open record's
+//! delimiter. Besides the tags above there are 7, a run of call-site tokens
+//! as source text, and 8, an input token or group handed back unchanged.
+//! No buffer at all is the core out of memory.
 //!
 //! Neither direction recurses: the compiler may hand over very deep streams.
+//! Every vector that grows with the input or the output grows fallibly
+//! (`reserve`), so that memory running out ends in the derive's panic, an
+//! error on the derive, rather than in an abort of the compiler.
 //!
 //! This code runs at the opt-level of the user's build, unoptimised in every
 //! debug build, so it does as little as it can per token: no allocation, one
@@ -34,6 +47,30 @@ const TEXT: u8 = 7;
 const INPUT_TREE: u8 = 8;
 
 const MALFORMED: &str = "internal error: malformed token stream from the core";
+
+/// Room for `additional` more elements in `vec`, or the derive's
+/// out-of-memory panic: the compiler reports a panic as an error on the
+/// derive, where a failed allocation would abort it. Inlined even
+/// unoptimised, as it runs for every token.
+#[inline(always)]
+fn reserve<T>(vec: &mut Vec<T>, additional: usize) {
+    if vec.capacity() - vec.len() < additional && vec.try_reserve(additional).is_err() {
+        out_of_memory();
+    }
+}
+
+/// A push that grows the vector through `reserve`.
+#[inline(always)]
+fn push<T>(vec: &mut Vec<T>, value: T) {
+    reserve(vec, 1);
+    vec.push(value);
+}
+
+/// The core's own message; a literal, so that the panic allocates nothing.
+#[cold]
+fn out_of_memory() -> ! {
+    panic!("internal error: out of memory in the derive")
+}
 
 /// The encoded input, with what the output may refer back to: the span of
 /// every record and its token (none for a close record).
@@ -63,12 +100,15 @@ impl Input {
         let mut input = Input { bytes: Vec::new(), records: Vec::new() };
         // Each level: the trees left to visit and the span of the close
         // record that ends it (none for the outermost stream).
-        let mut stack = vec![(stream.into_iter(), None)];
+        let mut stack = Vec::new();
+        push(&mut stack, (stream.into_iter(), None));
         while let Some((trees, close)) = stack.last_mut() {
+            // The most any record takes before its text.
+            reserve(&mut input.bytes, 5);
             let Some(tree) = trees.next() else {
                 if let Some(span) = close.take() {
                     input.bytes.push(CLOSE);
-                    input.records.push(Kept { span, tree: None, located: None });
+                    push(&mut input.records, Kept { span, tree: None, located: None });
                 }
                 stack.pop();
                 continue;
@@ -83,7 +123,7 @@ impl Input {
                         Delimiter::Brace => 2,
                         Delimiter::None => 3,
                     });
-                    stack.push((group.stream().into_iter(), Some(group.span_close())));
+                    push(&mut stack, (group.stream().into_iter(), Some(group.span_close())));
                 }
                 // A raw identifier prints as `r#name`, which the core
                 // reads as raw. The name runs to the next tag.
@@ -101,17 +141,20 @@ impl Input {
                 }
                 TokenTree::Literal(literal) => push_display(&mut input.bytes, LITERAL, literal),
             }
-            input.records.push(Kept { span, tree: Some(tree), located: None });
+            push(&mut input.records, Kept { span, tree: Some(tree), located: None });
         }
         input
     }
 
-    /// The core's answer as tokens, or the message of the panic it asks for.
+    /// The core's answer as tokens, or the message of the panic it asks
+    /// for. No answer at all (the null buffer) is the core out of memory,
+    /// and ends in the out-of-memory panic here.
     pub fn decode_output(&mut self, bytes: &[u8]) -> Result<TokenStream, String> {
         match bytes.first() {
             Some(0) => self.decode_tokens(bytes).ok_or_else(|| MALFORMED.to_owned()),
             Some(1) => Err(panic_message(&bytes[1..]).unwrap_or(MALFORMED).to_owned()),
-            _ => Err(MALFORMED.to_owned()),
+            Some(_) => Err(MALFORMED.to_owned()),
+            None => out_of_memory(),
         }
     }
 
@@ -131,14 +174,16 @@ impl Input {
         while i < records.len() {
             let record = &records[i];
             i += 1;
+            let tag = record.tag;
+            let word = u32::from_le(record.word);
+            let len = u32::from_le(record.len) as usize;
             // Most records carry no text.
             let mut text = "";
-            if record.len != 0 {
-                let text_end = text_at.checked_add(record.len as usize)?;
+            if len != 0 {
+                let text_end = text_at.checked_add(len)?;
                 text = texts.get(text_at..text_end)?;
                 text_at = text_end;
             }
-            let tag = record.tag;
             if tag == TEXT {
                 let Ok(run) = text.parse::<TokenStream>() else {
                     return None;
@@ -146,15 +191,15 @@ impl Input {
                 level.push_stream(run);
                 continue;
             }
-            let index = (record.word & INDEX_MASK) as usize;
+            let index = (word & INDEX_MASK) as usize;
             if tag == INPUT_TREE {
-                if record.word as usize >= kept.len() {
+                if word as usize >= kept.len() {
                     return None;
                 }
-                level.trees.push(kept[record.word as usize].tree.clone()?);
+                push(&mut level.trees, kept[word as usize].tree.clone()?);
                 continue;
             }
-            let span = match record.word >> 30 {
+            let span = match word >> 30 {
                 0 if index < kept.len() => kept[index].span,
                 1 => call_site,
                 2 if index < kept.len() => match kept[index].located {
@@ -172,16 +217,16 @@ impl Input {
                     let spacing = if tag == PUNCT_JOINT { Spacing::Joint } else { Spacing::Alone };
                     let mut punct = Punct::new(record.byte as char, spacing);
                     punct.set_span(span);
-                    level.trees.push(TokenTree::Punct(punct));
+                    push(&mut level.trees, TokenTree::Punct(punct));
                 }
-                IDENT => level.trees.push(TokenTree::Ident(Ident::new(text, span))),
-                RAW_IDENT => level.trees.push(TokenTree::Ident(Ident::new_raw(text, span))),
+                IDENT => push(&mut level.trees, TokenTree::Ident(Ident::new(text, span))),
+                RAW_IDENT => push(&mut level.trees, TokenTree::Ident(Ident::new_raw(text, span))),
                 LITERAL => {
                     let Ok(mut literal) = text.parse::<Literal>() else {
                         return None;
                     };
                     literal.set_span(span);
-                    level.trees.push(TokenTree::Literal(literal));
+                    push(&mut level.trees, TokenTree::Literal(literal));
                 }
                 OPEN => {
                     let delimiter = match record.byte {
@@ -191,14 +236,14 @@ impl Input {
                         3 => Delimiter::None,
                         _ => return None,
                     };
-                    open.push((delimiter, span, std::mem::take(&mut level)));
+                    push(&mut open, (delimiter, span, std::mem::take(&mut level)));
                 }
                 CLOSE => {
                     let (delimiter, span, outer) = open.pop()?;
                     let inner = std::mem::replace(&mut level, outer);
                     let mut group = Group::new(delimiter, inner.finish());
                     group.set_span(span);
-                    level.trees.push(TokenTree::Group(group));
+                    push(&mut level.trees, TokenTree::Group(group));
                 }
                 _ => return None,
             }
@@ -211,7 +256,7 @@ impl Input {
 }
 
 /// One output record as the core lays it out (core/wire/wire_records.h),
-/// read in place.
+/// read in place; its words are little-endian.
 #[repr(C)]
 struct Record {
     tag: u8,
@@ -224,16 +269,31 @@ struct Record {
     len: u32,
 }
 
+/// The core's `kOutputHeaderSize` and `kOutputRecordSize`.
 const HEADER_SIZE: usize = 8;
+const RECORD_SIZE: usize = 12;
 const INDEX_MASK: u32 = (1 << 30) - 1;
+
+// `Record` is the core's layout (its `kRecordWordOffset` and
+// `kRecordLenOffset` are 4 and 8), and the records after the header are
+// aligned for it.
+const _: () = assert!(
+    std::mem::size_of::<Record>() == RECORD_SIZE
+        && std::mem::align_of::<Record>() == 4
+        && std::mem::offset_of!(Record, byte) == 1
+        && std::mem::offset_of!(Record, word) == 4
+        && std::mem::offset_of!(Record, len) == 8
+        && HEADER_SIZE % std::mem::align_of::<Record>() == 0,
+    "Record does not match the core's output record"
+);
 
 /// The records of a token output and the texts behind them.
 fn records_and_texts(bytes: &[u8]) -> Option<(&[Record], &str)> {
     if bytes.len() < HEADER_SIZE {
         return None;
     }
-    let count = u32::from_ne_bytes([bytes[4], bytes[5], bytes[6], bytes[7]]) as usize;
-    let records_end = count.checked_mul(std::mem::size_of::<Record>())?.checked_add(HEADER_SIZE)?;
+    let count = u32::from_le_bytes([bytes[4], bytes[5], bytes[6], bytes[7]]) as usize;
+    let records_end = count.checked_mul(RECORD_SIZE)?.checked_add(HEADER_SIZE)?;
     if records_end > bytes.len() {
         return None;
     }
@@ -242,8 +302,9 @@ fn records_and_texts(bytes: &[u8]) -> Option<(&[Record], &str)> {
         return None;
     }
     // SAFETY: `count` records lie between the header and `records_end`
-    // (checked above), suitably aligned (checked above); every bit pattern
-    // is a valid `Record`, and the bytes outlive the returned slice.
+    // (checked above), suitably aligned (checked above; the core's buffer
+    // always is); every bit pattern is a valid `Record`, and the bytes
+    // outlive the returned slice.
     let records = unsafe { std::slice::from_raw_parts(first.cast::<Record>(), count) };
     let texts = std::str::from_utf8(&bytes[records_end..]).ok()?;
     Some((records, texts))
@@ -256,11 +317,12 @@ fn append_display(bytes: &mut Vec<u8>, token: &dyn std::fmt::Display) {
     struct Append<'a>(&'a mut Vec<u8>);
     impl std::fmt::Write for Append<'_> {
         fn write_str(&mut self, s: &str) -> std::fmt::Result {
+            reserve(self.0, s.len());
             self.0.extend_from_slice(s.as_bytes());
             Ok(())
         }
     }
-    // Writing to a Vec cannot fail.
+    // Writing to a Vec cannot fail: it grows or panics.
     let _ = std::fmt::write(&mut Append(bytes), format_args!("{token}"));
 }
 
@@ -268,14 +330,13 @@ fn append_display(bytes: &mut Vec<u8>, token: &dyn std::fmt::Display) {
 /// prints it, straight into the buffer.
 fn push_display(bytes: &mut Vec<u8>, tag: u8, token: &dyn std::fmt::Display) {
     let at = bytes.len();
+    reserve(bytes, 5);
     bytes.extend_from_slice(&[tag, 0, 0, 0, 0]);
     append_display(bytes, token);
-    let len = bytes.len() - at - 5;
-    assert!(len <= u32::MAX as usize, "token longer than 4 GiB");
-    bytes[at + 1] = len as u8;
-    bytes[at + 2] = (len >> 8) as u8;
-    bytes[at + 3] = (len >> 16) as u8;
-    bytes[at + 4] = (len >> 24) as u8;
+    let Ok(len) = u32::try_from(bytes.len() - at - 5) else {
+        panic!("token longer than 4 GiB");
+    };
+    bytes[at + 1..at + 5].copy_from_slice(&len.to_le_bytes());
 }
 
 /// One group's contents as they arrive: streams parsed from text runs and
@@ -290,9 +351,9 @@ impl Level {
     fn push_stream(&mut self, stream: TokenStream) {
         if !self.trees.is_empty() {
             let trees = std::mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
+            push(&mut self.streams, trees.into_iter().collect());
         }
-        self.streams.push(stream);
+        push(&mut self.streams, stream);
     }
 
     fn finish(mut self) -> TokenStream {
@@ -300,7 +361,7 @@ impl Level {
             return self.trees.into_iter().collect();
         }
         if !self.trees.is_empty() {
-            self.streams.push(self.trees.into_iter().collect());
+            push(&mut self.streams, self.trees.into_iter().collect());
         }
         if self.streams.len() == 1 {
             return self.streams.pop().unwrap_or_default();
@@ -309,8 +370,8 @@ impl Level {
     }
 }
 
-/// The message of a panic output: a u32 length (little-endian), then the
-/// UTF-8 message, to the end.
+/// The message of a panic output: a u32 length, then the UTF-8 message, to
+/// the end.
 fn panic_message(bytes: &[u8]) -> Option<&str> {
     if bytes.len() < 4 {
         return None;
@@ -320,4 +381,119 @@ fn panic_message(bytes: &[u8]) -> Option<&str> {
         return None;
     }
     std::str::from_utf8(&bytes[4..]).ok()
+}
+
+#[cfg(test)]
+mod tests {
+    //! What runs without the compiler: proc_macro's types work only inside
+    //! a macro, so these stop short of building a token.
+
+    use super::*;
+
+    const OUT_OF_MEMORY: &str = "internal error: out of memory in the derive";
+
+    fn no_input() -> Input {
+        Input { bytes: Vec::new(), records: Vec::new() }
+    }
+
+    fn outcome(bytes: &[u8]) -> Result<(), String> {
+        no_input().decode_output(bytes).map(|_| ())
+    }
+
+    #[test]
+    #[should_panic(expected = "internal error: out of memory in the derive")]
+    fn growth_past_what_the_allocator_gives_is_the_out_of_memory_panic() {
+        // A size that is a valid layout but more than any address space.
+        let mut bytes = vec![0u8];
+        reserve(&mut bytes, isize::MAX as usize / 2);
+    }
+
+    #[test]
+    #[should_panic(expected = "internal error: out of memory in the derive")]
+    fn growth_past_the_largest_vector_is_the_out_of_memory_panic() {
+        let mut records = vec![0u64];
+        reserve(&mut records, usize::MAX);
+    }
+
+    #[test]
+    #[should_panic(expected = "internal error: out of memory in the derive")]
+    fn no_answer_from_the_core_is_the_out_of_memory_panic() {
+        let _ = outcome(&[]);
+    }
+
+    #[test]
+    fn panics_come_back_with_their_message() {
+        let mut answer = vec![1, 4, 0, 0, 0];
+        answer.extend_from_slice(b"boom");
+        assert_eq!(outcome(&answer), Err("boom".to_owned()));
+        let oom = [&[1, OUT_OF_MEMORY.len() as u8, 0, 0, 0][..], OUT_OF_MEMORY.as_bytes()].concat();
+        assert_eq!(outcome(&oom), Err(OUT_OF_MEMORY.to_owned()));
+        for malformed in [&[1, 5, 0, 0, 0, b'b'][..], &[1, 1, 0, 0], &[1, 1, 0, 0, 0, 0xff], &[2]] {
+            assert_eq!(outcome(malformed), Err(MALFORMED.to_owned()), "{malformed:?}");
+        }
+    }
+
+    /// An output of tokens with `records` (tag, byte, word, length) and
+    /// `texts`, in a buffer aligned as the core's is.
+    fn tokens_output(records: &[(u8, u8, u32, u32)], texts: &[u8]) -> (Vec<u32>, usize) {
+        let mut bytes = vec![0, 0, 0, 0];
+        bytes.extend_from_slice(&(records.len() as u32).to_le_bytes());
+        for &(tag, byte, word, len) in records {
+            bytes.extend_from_slice(&[tag, byte, 0, 0]);
+            bytes.extend_from_slice(&word.to_le_bytes());
+            bytes.extend_from_slice(&len.to_le_bytes());
+        }
+        bytes.extend_from_slice(texts);
+        let mut words = vec![0u32; bytes.len().div_ceil(4) + 1];
+        as_bytes_mut(&mut words)[..bytes.len()].copy_from_slice(&bytes);
+        (words, bytes.len())
+    }
+
+    fn as_bytes_mut(words: &mut [u32]) -> &mut [u8] {
+        // SAFETY: the bytes of a u32 slice, of its length in bytes.
+        unsafe { std::slice::from_raw_parts_mut(words.as_mut_ptr().cast(), words.len() * 4) }
+    }
+
+    fn as_bytes(words: &[u32], len: usize) -> &[u8] {
+        assert!(len <= words.len() * 4);
+        // SAFETY: as above, and no further than the slice.
+        unsafe { std::slice::from_raw_parts(words.as_ptr().cast(), len) }
+    }
+
+    #[test]
+    fn records_are_read_in_place_with_little_endian_words() {
+        let (words, len) = tokens_output(&[(IDENT, 0, 3, 2), (OPEN, 2, (2 << 30) | 0x1234, 0)], b"ab");
+        let (records, texts) = records_and_texts(as_bytes(&words, len)).expect("well formed");
+        let read: Vec<_> = records
+            .iter()
+            .map(|r| (r.tag, r.byte, u32::from_le(r.word), u32::from_le(r.len)))
+            .collect();
+        assert_eq!(read, [(IDENT, 0, 3, 2), (OPEN, 2, (2 << 30) | 0x1234, 0)]);
+        assert_eq!(texts, "ab");
+    }
+
+    #[test]
+    fn a_token_output_the_records_do_not_fit_is_refused() {
+        let (words, len) = tokens_output(&[(IDENT, 0, 0, 1)], b"x");
+        let bytes = as_bytes(&words, len);
+        assert!(records_and_texts(&bytes[..7]).is_none(), "header cut short");
+        assert!(records_and_texts(&bytes[..HEADER_SIZE + RECORD_SIZE - 1]).is_none(), "record cut short");
+        let mut count_too_large = bytes.to_vec();
+        count_too_large[4..8].copy_from_slice(&u32::MAX.to_le_bytes());
+        assert!(records_and_texts(&count_too_large).is_none());
+        let (words, len) = tokens_output(&[(LITERAL, 0, 0, 1)], &[0xff]);
+        assert!(records_and_texts(as_bytes(&words, len)).is_none(), "texts not UTF-8");
+        // The same output one byte further on: the records misaligned.
+        let (mut words, len) = tokens_output(&[(IDENT, 0, 0, 1)], b"x");
+        as_bytes_mut(&mut words).copy_within(0..len, 1);
+        assert!(records_and_texts(&as_bytes(&words, len + 1)[1..]).is_none(), "misaligned");
+        assert_eq!(outcome(&as_bytes(&words, len + 1)[1..]), Err(MALFORMED.to_owned()));
+    }
+
+    #[test]
+    fn a_literal_goes_as_its_little_endian_length_and_its_text() {
+        let mut bytes = vec![IDENT, b'x'];
+        push_display(&mut bytes, LITERAL, &"\"\u{e9}\"");
+        assert_eq!(bytes, [IDENT, b'x', LITERAL, 4, 0, 0, 0, b'"', 0xc3, 0xa9, b'"']);
+    }
 }

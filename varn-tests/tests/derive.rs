@@ -80,6 +80,15 @@ enum RawVariants<'a> {
     r#None { r#ref: u8 },
 }
 
+// Keywords as raw names, in the automatic shape.
+#[allow(non_camel_case_types)]
+#[derive(Varnable, Debug, PartialEq, Clone)]
+struct r#struct<'a, T: Copy> {
+    r#fn: &'a str,
+    r#type: Option<RawVariants<'a>>,
+    r#match: T,
+}
+
 /// Checks every conversion on `value`, which borrows from the caller's data:
 /// `make` to the 'static form, `transform` and `transform_owned` back, and
 /// `transform_mut` with `change` (compared with the same change applied to
@@ -160,6 +169,11 @@ fn conversions_keep_values() {
     for value in [RawVariants::r#Some(alpha), RawVariants::r#None { r#ref: 1 }] {
         check_conversions!(RawVariants<'static>, value, |_: &mut RawVariants| {});
     }
+    check_conversions!(
+        r#struct<'static, u8>,
+        r#struct { r#fn: alpha, r#type: Some(RawVariants::r#Some(beta)), r#match: 1 },
+        |s: &mut r#struct<u8>| s.r#match = 2
+    );
 }
 
 #[test]

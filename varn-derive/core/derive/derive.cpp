@@ -1,7 +1,5 @@
 #include "derive/derive.h"
 
-#include <new>
-
 #include "derive/analysis.h"
 #include "derive/derive_input.h"
 #include "derive/emit.h"
@@ -38,20 +36,10 @@ TokenStream varnable_derive_impl(const Tree& tree) {
   return emit_automatic(a, tree);
 }
 
-std::variant<TokenStream, Panic> varnable_derive(TokenStream tokens) {
-  try {
-    const Parsed parsed = parse_derive_input(std::move(tokens));
-    if (!parsed.ok()) return render_compile_errors(parsed.error);
-    return varnable_derive_impl(parsed.tree);
-  } catch (const PanicError& p) {
-    return Panic{p.what()};
-  } catch (const std::bad_alloc&) {
-    return Panic{"internal error: out of memory"};
-  } catch (const std::exception& e) {
-    return Panic{std::string("internal error: ") + e.what()};
-  } catch (...) {
-    return Panic{"internal error"};
-  }
+TokenStream varnable_derive(TokenStream tokens) {
+  const Parsed parsed = parse_derive_input(std::move(tokens));
+  if (!parsed.ok()) return render_compile_errors(parsed.error);
+  return varnable_derive_impl(parsed.tree);
 }
 
 }  // namespace varn

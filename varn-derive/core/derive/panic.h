@@ -1,7 +1,7 @@
 // Panics: how an invocation ends when it cannot produce output (a union, or
 // an internal error that well-formed input cannot reach). They travel as a
-// C++ exception inside the core and become a Panic value at the entry
-// (derive.cpp); nothing thrown leaves the core.
+// C++ exception inside the core, caught at the C entry (wire/c_api.cpp),
+// which hands the message to the bridge; nothing thrown leaves the core.
 #pragma once
 
 #include <stdexcept>

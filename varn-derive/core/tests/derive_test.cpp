@@ -6,6 +6,7 @@
 
 #include "derive/derive.h"
 #include "support.h"
+#include "tooling/derive_outcome.h"
 
 namespace varn {
 namespace {
@@ -14,7 +15,7 @@ using testing::lex_ok;
 using testing::token_text;
 
 TokenStream expand_ok(const std::string& source) {
-  auto result = varnable_derive(lex_ok(source));
+  auto result = derive_or_panic(lex_ok(source));
   if (auto* p = std::get_if<Panic>(&result)) {
     ADD_FAILURE() << "panicked: " << p->message;
     return {};
@@ -25,7 +26,7 @@ TokenStream expand_ok(const std::string& source) {
 std::string expand(const std::string& source) { return token_text(expand_ok(source)); }
 
 std::string panic_message(const std::string& source) {
-  auto result = varnable_derive(lex_ok(source));
+  auto result = derive_or_panic(lex_ok(source));
   auto* p = std::get_if<Panic>(&result);
   return p ? p->message : "(no panic)";
 }
@@ -196,8 +197,7 @@ TEST(Derive, MultipleLifetimesGiveOneErrorSpanningTheList) {
   Span close = input.tokens[10].span;
   ASSERT_TRUE(input.tokens[2].is_punct('<'));
   ASSERT_TRUE(input.tokens[10].is_punct('>'));
-  auto result = varnable_derive(std::move(input));
-  const TokenStream& out = std::get<TokenStream>(result);
+  const TokenStream out = varnable_derive(std::move(input));
   EXPECT_EQ(token_text(out),
             token_text("::core::compile_error! { \"derive(Varnable) cannot have multiple lifetime parameters\" }"));
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out.tokens[i].span, open) << i;
@@ -215,8 +215,7 @@ TEST(Derive, UnionsPanicWhateverTheirGenerics) {
 TEST(Derive, SyntaxErrorsBecomeCompileErrorsOnly) {
   TokenStream input = lex_ok("struct S { x: u8 } extra");
   Span extra = input.tokens.back().span;
-  auto result = varnable_derive(std::move(input));
-  const TokenStream& out = std::get<TokenStream>(result);
+  const TokenStream out = varnable_derive(std::move(input));
   ASSERT_GE(out.size(), 8u);
   EXPECT_TRUE(out.tokens[5].is_ident("compile_error"));
   EXPECT_EQ(out.tokens[0].span, extra);
@@ -286,7 +285,7 @@ TEST(Derive, SpansOfCopiedAndMadeTokens) {
   };
   Span name_span = span_of("Pair");
   Span field_span = span_of("first");
-  TokenStream out = std::get<TokenStream>(varnable_derive(std::move(input)));
+  TokenStream out = varnable_derive(std::move(input));
   bool saw_binding = false;
   for (const Token& t : out.tokens) {
     if (t.is_ident("Pair")) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +17,7 @@
 #include "fuzz_checks.h"
 #include "tooling/lexer.h"
 #include "wire/wire.h"
+#include "wire/wire_records.h"
 #include "tooling/token_text.h"
 #include "tooling/wire_encoders.h"
 
@@ -160,28 +167,23 @@ TEST(Wire, OutputFormCarriesSpanWords) {
               make_open(Delimiter::Brace, Span::call_site_at(Span::input(7))),
               make_literal("1"), make_close(Delimiter::Brace)};
   ASSERT_TRUE(link_groups(s));
-  // Records in this machine's byte order: tag, byte, two zero bytes, word,
-  // text length; then the texts.
+  // Records: tag, byte, two zero bytes, word, text length; then the texts.
   auto record = [](uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
-    std::string r{static_cast<char>(tag), static_cast<char>(byte), '\0', '\0'};
-    r.append(reinterpret_cast<const char*>(&word), 4);
-    r.append(reinterpret_cast<const char*>(&len), 4);
-    return r;
+    return std::string{static_cast<char>(tag), static_cast<char>(byte), '\0', '\0'} + u32le(word) + u32le(len);
   };
-  const uint32_t count = 5;
-  std::string expected = std::string("\x00\x00\x00\x00", 4) + std::string(reinterpret_cast<const char*>(&count), 4) +
-                         record(0, 0, 3, 1) + record(3, ':', 1u << 30, 0) + record(5, 2, (2u << 30) | 7, 0) +
-                         record(4, 0, 1u << 30, 1) + record(6, 0, 1u << 30, 0) + "x1";
-  EXPECT_EQ(encode_output_tokens(s), expected);
-  EXPECT_EQ(encode_output_panic("boom"), "\x01" + u32le(4) + "boom");
+  std::string expected = std::string("\x00\x00\x00\x00", 4) + u32le(5) + record(0, 0, 3, 1) +
+                         record(3, ':', 1u << 30, 0) + record(5, 2, (2u << 30) | 7, 0) + record(4, 0, 1u << 30, 1) +
+                         record(6, 0, 1u << 30, 0) + "x1";
+  EXPECT_EQ(take_output(encode_output_tokens(s)), expected);
+  EXPECT_EQ(take_output(encode_output_panic("boom")), "\x01" + u32le(4) + "boom");
+  EXPECT_EQ(take_output(encode_output_panic("internal error: ", "boom")), "\x01" + u32le(20) + "internal error: boom");
 }
 
 // The record tags of an output form, one letter each: T text, R input tree,
 // F full record.
 std::string record_kinds(const std::string& bytes) {
   std::string kinds;
-  uint32_t count = 0;
-  std::memcpy(&count, bytes.data() + 4, 4);
+  const uint32_t count = wire::read_u32le(reinterpret_cast<const uint8_t*>(bytes.data()) + 4);
   for (uint32_t r = 0; r < count; ++r) {
     const auto tag = static_cast<uint8_t>(bytes[8 + 12 * size_t{r}]);
     kinds += tag == 7 ? 'T' : tag == 8 ? 'R' : 'F';
@@ -274,7 +276,7 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string encoded = encode_output(c.output, records);
+    const std::string encoded = take_output(encode_output(c.output, records));
     EXPECT_EQ(record_kinds(encoded), c.kinds);
     fuzz::WireOutput decoded = fuzz::decode_output(encoded, input);
     EXPECT_EQ(decoded.problem, "");
@@ -282,12 +284,23 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
   }
 }
 
-std::string call_expand(const std::string& wire) {
-  VarnBuffer buffer = varn_derive_expand(bytes(wire), wire.size());
-  std::string out(reinterpret_cast<const char*>(buffer.data), buffer.len);
-  varn_buffer_free(buffer);
-  return out;
+TEST(WireOutput, RawInputIdentifiersGoBackAsTheCompilersOwnTokens) {
+  // `r#self r#type r#_ x`: raw names as the bridge sends them (the plain tag,
+  // `r#` first) and under the raw tag; `self` and `_` cannot be raw, and the
+  // compiler, having said so, hands them over all the same.
+  const std::string wire("\x00r#self\x00r#type\x01_\x00x", 18);
+  InputRecords records{bytes(wire), {}};
+  std::optional<TokenStream> input = decode_input(bytes(wire), wire.size(), &records.offsets);
+  ASSERT_TRUE(input.has_value());
+  ASSERT_EQ(input->size(), 4u);
+  EXPECT_EQ(record_kinds(take_output(encode_output(*input, records))), "RRRR");
+  // The same names with rawness changed are new tokens.
+  TokenStream changed = *input;
+  for (Token& t : changed.tokens) t.raw = !t.raw;
+  EXPECT_EQ(record_kinds(take_output(encode_output(changed, records))), "FFFF");
 }
+
+std::string call_expand(const std::string& wire) { return take_output(varn_derive_expand(bytes(wire), wire.size())); }
 
 TEST(CApi, MalformedWireBecomesAPanic) {
   std::string message = "internal error: malformed token stream from the bridge";
@@ -306,6 +319,74 @@ TEST(CApi, DeriveOutcomesComeBackWithTheirStatus) {
   EXPECT_EQ(panic[0], 1);
   EXPECT_EQ(panic.size(), 5u + (static_cast<uint8_t>(panic[1]) | static_cast<uint8_t>(panic[2]) << 8));
   EXPECT_NE(panic.find("unexpected unsupported untagged union"), std::string::npos);
+}
+
+// Memory running out, provoked in a child process whose address space is
+// limited to what it uses and a little more. AddressSanitizer reserves far
+// more address space than that, so the tests are left out under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+constexpr size_t kHeadroom = size_t{16} << 20;
+constexpr size_t kHuge = size_t{64} << 20;
+
+// In the child: limits the address space to what is in use and kHeadroom.
+void limit_address_space() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + kHeadroom;
+  const rlimit r{limit, limit};
+  if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0) {
+    std::fprintf(stderr, "cannot limit the address space\n");
+    std::exit(2);
+  }
+}
+
+TEST(CApi, RunningOutOfMemoryIsTheOutOfMemoryPanic) {
+#ifdef VARN_ADDRESS_SANITIZER
+  GTEST_SKIP() << "under AddressSanitizer";
+#endif
+  // `#[doc = "…"] struct S;` with a doc string the decoder cannot copy.
+  TokenStream input = stream({"p:#", "[", "i:doc", "p:=", "l:0", ")", "i:struct", "i:S", "p:;"});
+  input.tokens[4].text = "\"" + std::string(kHuge, 'x') + "\"";
+  const std::string wire = encode_input(input);
+  const std::string message = "internal error: out of memory in the derive";
+  const std::string expected = "\x01" + u32le(static_cast<uint32_t>(message.size())) + message;
+  EXPECT_EXIT(
+      {
+        limit_address_space();
+        const std::string out = call_expand(wire);
+        std::fprintf(stderr, "%s\n", out.c_str() + (out.size() < 5 ? out.size() : 5));
+        std::exit(out == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "out of memory in the derive");
+}
+
+TEST(WireOutput, AnOutputBufferThatCannotBeHadThrowsBadAlloc) {
+#ifdef VARN_ADDRESS_SANITIZER
+  GTEST_SKIP() << "under AddressSanitizer";
+#endif
+  // Thrown, the C entry turns it into the out-of-memory panic.
+  TokenStream output;
+  output.tokens.push_back(make_literal(std::string(kHuge, '1')));
+  EXPECT_EXIT(
+      {
+        limit_address_space();
+        try {
+          take_output(encode_output(output, InputRecords{}));
+        } catch (const std::bad_alloc&) {
+          std::fprintf(stderr, "bad_alloc\n");
+          std::exit(0);
+        }
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "bad_alloc");
 }
 
 }  // namespace

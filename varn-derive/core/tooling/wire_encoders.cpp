@@ -57,10 +57,17 @@ std::string encode_input(const TokenStream& tokens) {
   return out;
 }
 
-std::string encode_output_tokens(const TokenStream& tokens) {
+VarnBuffer encode_output_tokens(const TokenStream& tokens) {
   Writer w(tokens.size(), max_output_text(tokens));
   for (const Token& t : tokens.tokens) w.full_record(t);
   return w.finish();
+}
+
+std::string take_output(VarnBuffer buffer) {
+  if (buffer.data == nullptr) return "";
+  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
+  varn_buffer_free(buffer);
+  return bytes;
 }
 
 }  // namespace varn

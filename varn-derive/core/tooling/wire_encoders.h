@@ -7,13 +7,18 @@
 #include <string>
 
 #include "syntax/token.h"
+#include "wire/c_api.h"
 
 namespace varn {
 
 // Encodes a stream in the input form.
 std::string encode_input(const TokenStream& tokens);
 
-// The output form with a full record for every token.
-std::string encode_output_tokens(const TokenStream& tokens);
+// The output form with a full record for every token, in a buffer for
+// varn_buffer_free.
+VarnBuffer encode_output_tokens(const TokenStream& tokens);
+
+// The bytes of an output buffer, which this frees.
+std::string take_output(VarnBuffer buffer);
 
 }  // namespace varn

@@ -8,6 +8,9 @@
 
 #ifdef __cplusplus
 extern "C" {
+#define VARN_NOEXCEPT noexcept
+#else
+#define VARN_NOEXCEPT
 #endif
 
 typedef struct VarnBuffer {
@@ -16,11 +19,12 @@ typedef struct VarnBuffer {
 } VarnBuffer;
 
 /* Expands one derive input, given in the input wire form (wire.h), into the
- * output wire form: a status byte, then tokens or a panic message. */
-VarnBuffer varn_derive_expand(const uint8_t* input, size_t len);
+ * output wire form: a status byte, then tokens or a panic message. The null
+ * buffer when memory ran out so far that not even the panic fitted. */
+VarnBuffer varn_derive_expand(const uint8_t* input, size_t len) VARN_NOEXCEPT;
 
 /* Frees a buffer returned by varn_derive_expand. */
-void varn_buffer_free(VarnBuffer buffer);
+void varn_buffer_free(VarnBuffer buffer) VARN_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -34,16 +34,18 @@ class Reader {
     return true;
   }
 
-  // An identifier's name, appended to `out` (a fresh token's empty text:
-  // append costs less than assign): the bytes up to the next record's tag
-  // (every tag is below 0x20, and no identifier holds such a byte) or the
-  // end. The bridge writes names as the compiler prints them, with no length
-  // before: that saves it a pass in its unoptimised code. Empty is malformed.
-  bool name(std::string& out) {
+  // An identifier's name, into `t` (a fresh token's empty text: append
+  // costs less than assign): the bytes up to the next record's tag (every
+  // tag is below 0x20, and no identifier holds such a byte) or the end. The
+  // bridge writes names as the compiler prints them, with no length before:
+  // that saves it a pass in its unoptimised code. Empty is malformed.
+  bool name(uint8_t tag, Token& t) {
     const uint8_t* end = pos_;
     while (end != end_ && *end >= 0x20) ++end;
     if (end == pos_) return false;
-    out.append(reinterpret_cast<const char*>(pos_), static_cast<size_t>(end - pos_));
+    const InputName name = input_name(tag, pos_, static_cast<size_t>(end - pos_));
+    t.raw = name.raw;
+    t.text.append(reinterpret_cast<const char*>(name.data), name.size);
     pos_ = end;
     return true;
   }
@@ -100,13 +102,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
       case kIdent:
       case kRawIdent:
         t.kind = TokenKind::Ident;
-        t.raw = tag == kRawIdent;
-        if (!in.name(t.text)) return std::nullopt;
-        // The bridge sends identifiers as the compiler prints them.
-        if (!t.raw && t.text.size() > 2 && t.text[0] == 'r' && t.text[1] == '#') {
-          t.raw = true;
-          t.text.erase(0, 2);
-        }
+        if (!in.name(tag, t)) return std::nullopt;
         break;
       case kPunctAlone:
       case kPunctJoint: {

@@ -7,12 +7,10 @@
 // short to be worth a parse: each parse costs the compiler a fixed amount
 // (a new source file, a call across its bridge, a stream to join).
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "wire/wire.h"
 #include "wire/wire_records.h"
@@ -28,20 +26,24 @@ bool is_group_delimiter(const Token& t) {
   return t.kind == TokenKind::Open || t.kind == TokenKind::Close;
 }
 
-// Whether token `t` is input record `n` exactly as the input had it.
+// Whether token `t` is input record `n` exactly as the input had it. An
+// input identifier, raw ones included, then goes back as the compiler's own
+// token: building a raw one anew fails for names that cannot be raw, which
+// the compiler has already reported and handed over all the same.
 bool is_input_record(const Token& t, const InputRecords& input) {
   if (t.span.kind() != Span::Kind::Input) return false;
   const uint32_t n = t.span.index();
   // The offsets end with where the last record ends.
   if (size_t{n} + 1 >= input.offsets.size()) return false;
   const uint8_t* record = input.data + input.offsets[n];
+  if (t.kind == TokenKind::Ident) {
+    if (record[0] != kIdent && record[0] != kRawIdent) return false;
+    // A name runs to the next record.
+    const InputName name = input_name(record[0], record + 1, input.offsets[n + 1] - input.offsets[n] - 1);
+    return name.raw == t.raw && name.size == t.text.size() && std::memcmp(name.data, t.text.data(), name.size) == 0;
+  }
   if (record[0] != tag_of(t)) return false;
   switch (t.kind) {
-    case TokenKind::Ident: {
-      // A name runs to the next record.
-      const size_t len = input.offsets[n + 1] - input.offsets[n] - 1;
-      return len == t.text.size() && std::memcmp(record + 1, t.text.data(), len) == 0;
-    }
     case TokenKind::Literal: {
       const uint32_t len = read_u32le(record + 1);
       return len == t.text.size() && std::memcmp(record + 5, t.text.data(), len) == 0;
@@ -50,6 +52,7 @@ bool is_input_record(const Token& t, const InputRecords& input) {
       return !t.text.empty() && record[1] == static_cast<uint8_t>(t.text[0]);
     case TokenKind::Open:
       return record[1] == static_cast<uint8_t>(t.delimiter);
+    case TokenKind::Ident:
     case TokenKind::Close:
       return true;
   }
@@ -102,7 +105,7 @@ struct TokenFacts {
 
 }  // namespace
 
-std::string encode_output(const TokenStream& s, const InputRecords& input) {
+VarnBuffer encode_output(const TokenStream& s, const InputRecords& input) {
   const size_t n = s.size();
   // Every entry is written before it is read: left uninitialised, as the
   // stream may be long.
@@ -185,16 +188,17 @@ std::string encode_output(const TokenStream& s, const InputRecords& input) {
   return w.finish();
 }
 
-std::string encode_output_panic(const std::string& message) {
-  if (message.size() > std::numeric_limits<uint32_t>::max())
-    throw std::length_error("panic message too long for the wire");
-  const auto len = static_cast<uint32_t>(message.size());
-  std::string out;
-  out.reserve(5 + message.size());
-  out += '\1';
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((len >> shift) & 0xff);
-  out += message;
-  return out;
+VarnBuffer encode_output_panic(const char* first, const char* second) noexcept {
+  const size_t first_len = std::strlen(first), second_len = std::strlen(second);
+  const size_t len = first_len + second_len;
+  if (len > std::numeric_limits<uint32_t>::max()) return encode_output_panic("internal error: panic message too long");
+  auto* data = static_cast<uint8_t*>(std::malloc(5 + len));
+  if (data == nullptr) return VarnBuffer{nullptr, 0};
+  data[0] = 1;
+  write_u32le(data + 1, static_cast<uint32_t>(len));
+  std::memcpy(data + 5, first, first_len);
+  std::memcpy(data + 5 + first_len, second, second_len);
+  return VarnBuffer{data, 5 + len};
 }
 
 }  // namespace varn

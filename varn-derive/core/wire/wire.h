@@ -1,8 +1,8 @@
 // The compact wire form in which token streams cross between the bridge and
-// the core.
+// the core. Every u32 in it is little-endian, in both directions.
 //
 // Input (bridge to core): a sequence of records, each starting with a tag
-// byte; lengths are u32 little-endian.
+// byte.
 //   0 identifier       UTF-8 name, `r#` first when raw (the compiler prints
 //                      it so), up to the next tag (every tag is below 0x20,
 //                      and no name holds such a byte) or the end
@@ -16,12 +16,12 @@
 // handle n; the bridge keeps the compiler spans: for an open record the
 // group's span, for a close record the span of its closing delimiter.
 //
-// Output (core to bridge): a status byte, then
+// Output (core to bridge): one malloc'd buffer (varn_buffer_free frees it),
+// a status byte, then
 //   status 0: three zero bytes and a u32 record count, then that many
 //             fixed-size records, then the texts they carry, back to back
-//             in record order. The bridge reads the records in place, so
-//             their words are in this machine's byte order. Each record is
-//             12 bytes: the tag, a payload byte (a punct's character, an
+//             in record order. Each record is 12 bytes, read by the bridge
+//             in place: the tag, a payload byte (a punct's character, an
 //             open record's delimiter, else 0), two zero bytes, a u32 word
 //             and the u32 length of the record's text (0 when it has none).
 //             For tags 0 to 6 the word is the span word (Span::bits: top
@@ -34,7 +34,9 @@
 //                      gives parsed tokens the call-site span.
 //   8 input tree       word n: the input token of record n unchanged, or
 //                      for an open record the whole input group.
-//   status 1: a panic: u32 length (little-endian), UTF-8 message.
+//   status 1: a panic: u32 length, UTF-8 message.
+// No buffer at all (a null one) is the core out of memory: not even its
+// panic could be allocated.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +46,7 @@
 #include <vector>
 
 #include "syntax/token.h"
+#include "wire/c_api.h"
 
 namespace varn {
 
@@ -67,8 +70,12 @@ constexpr size_t kMinTextRun = 12;
 
 // The output form the bridge rebuilds fastest: call-site runs as text, input
 // tokens and groups handed back unchanged as references, the rest as full
-// records.
-std::string encode_output(const TokenStream& tokens, const InputRecords& input);
-std::string encode_output_panic(const std::string& message);
+// records. Throws std::bad_alloc when its buffer cannot be had, and
+// std::length_error for an output the wire cannot carry.
+VarnBuffer encode_output(const TokenStream& tokens, const InputRecords& input);
+
+// A panic with the message `first` followed by `second`, built without
+// anything that throws; the null buffer when it cannot be allocated.
+VarnBuffer encode_output_panic(const char* first, const char* second = "") noexcept;
 
 }  // namespace varn

@@ -1,9 +1,10 @@
-// The record tags and layout of the wire form (wire.h), shared by its
-// decoder and both output encoders.
+// The record tags, the output layout and the byte order of the wire form
+// (wire.h), shared by its decoder and both output encoders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "syntax/token.h"
 
@@ -22,16 +23,31 @@ enum Tag : uint8_t {
 };
 
 // The output form's layout: a header (status byte, three zero bytes, the
-// record count), the records, then their texts.
+// record count), the records, then their texts. A record: the tag, a
+// payload byte, two zero bytes, the span word (or input record index), the
+// text's length. The bridge reads records in place and asserts the same
+// layout at compile time.
 constexpr size_t kOutputHeaderSize = 8;
-// Tag, payload byte, two zero bytes, the span word (or input record index),
-// the text's length.
 constexpr size_t kOutputRecordSize = 12;
+constexpr size_t kRecordWordOffset = 4;
+constexpr size_t kRecordLenOffset = 8;
 
-// A u32 in the input form (little-endian) at `at`.
+// Every u32 of the wire is little-endian. On a little-endian machine, where
+// nearly every compiler runs, these are one load and one store.
 inline uint32_t read_u32le(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-         static_cast<uint32_t>(at[3]) << 24;
+  uint32_t v;
+  std::memcpy(&v, at, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap32(v);
+#endif
+  return v;
+}
+
+inline void write_u32le(uint8_t* at, uint32_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap32(v);
+#endif
+  std::memcpy(at, &v, 4);
 }
 
 // Inline: asked of every token, by the input encoder and by the output
@@ -45,6 +61,20 @@ inline uint8_t tag_of(const Token& t) {
     case TokenKind::Close: return kClose;
   }
   return kIdent;
+}
+
+// An identifier record's name as the input form carries it: under the
+// plain tag the bridge sends it as the compiler prints it, so `r#` first
+// makes it raw; under the raw tag it comes without `r#`.
+struct InputName {
+  const uint8_t* data;
+  size_t size;
+  bool raw;
+};
+
+inline InputName input_name(uint8_t tag, const uint8_t* name, size_t size) {
+  if (tag == kIdent && size > 2 && name[0] == 'r' && name[1] == '#') return InputName{name + 2, size - 2, true};
+  return InputName{name, size, tag == kRawIdent};
 }
 
 }  // namespace varn::wire

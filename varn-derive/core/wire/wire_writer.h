@@ -1,31 +1,38 @@
-// The writer that both output encoders (wire_output.cpp) fill the output
-// form with: fixed-size records, then the texts they carry.
+// The writer that both output encoders (encode_output.cpp and the
+// full-record one of tooling/) fill the output form with: fixed-size records, then
+// the texts they carry, written straight into the buffer that crosses to
+// the bridge.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <new>
 #include <stdexcept>
-#include <string>
 
 #include "syntax/token.h"
+#include "wire/c_api.h"
 #include "wire/wire_records.h"
 
 namespace varn::wire {
 
 // Writes at most `max_records` records, and texts of at most `max_text`
-// bytes in all, into memory sized once and left uninitialised (most of it
-// stays unused): records from the front, texts into a region of their own;
-// `finish` joins the two. No write checks or grows.
+// bytes in all, into one malloc'd buffer sized once and left uninitialised
+// (most of it stays unused): records from the front, texts into a region of
+// their own, which `finish` moves up behind the records. No write checks or
+// grows. Throws std::bad_alloc when the buffer cannot be had.
 class Writer {
  public:
   Writer(size_t max_records, size_t max_text)
-      : buffer_(new char[kOutputHeaderSize + max_records * kOutputRecordSize + max_text]),
-        record_(buffer_.get() + kOutputHeaderSize),
+      : buffer_(allocate(kOutputHeaderSize + max_records * kOutputRecordSize + max_text)),
+        record_(buffer_ + kOutputHeaderSize),
         text_start_(record_ + max_records * kOutputRecordSize),
         text_(text_start_) {}
+  ~Writer() { std::free(buffer_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   // A record with its span word. The tag and payload are found in one
   // switch (tag_of would be a second).
@@ -59,7 +66,7 @@ class Writer {
   // after a joint punct. Each token is written with the space after it, and
   // the last one's taken back: no token asks whether it is the first.
   void text(const Token* begin, const Token* end) {
-    char* const start = text_;
+    uint8_t* const start = text_;
     for (const Token* t = begin; t != end; ++t) {
       switch (t->kind) {
         case TokenKind::Ident:
@@ -68,14 +75,14 @@ class Writer {
           text_ += t->text.size();
           break;
         case TokenKind::Punct:
-          *text_++ = t->text[0];
+          *text_++ = static_cast<uint8_t>(t->text[0]);
           if (t->spacing == Spacing::Joint) continue;
           break;
         case TokenKind::Open:
-          *text_++ = open_char(t->delimiter);
+          *text_++ = static_cast<uint8_t>(open_char(t->delimiter));
           break;
         case TokenKind::Close:
-          *text_++ = close_char(t->delimiter);
+          *text_++ = static_cast<uint8_t>(close_char(t->delimiter));
           break;
       }
       *text_++ = ' ';
@@ -87,21 +94,27 @@ class Writer {
   }
 
   // The output form: the header (status 0), the records, and the texts
-  // right behind.
-  std::string finish() const {
-    const auto records = static_cast<size_t>(record_ - (buffer_.get() + kOutputHeaderSize)) / kOutputRecordSize;
+  // right behind. The buffer is the caller's from here on, for
+  // varn_buffer_free.
+  VarnBuffer finish() {
+    const auto records = static_cast<size_t>(record_ - (buffer_ + kOutputHeaderSize)) / kOutputRecordSize;
     if (records > std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records for the wire");
-    const auto count = static_cast<uint32_t>(records);
-    std::memset(buffer_.get(), 0, 4);
-    std::memcpy(buffer_.get() + 4, &count, 4);
-    std::string out;
-    out.reserve(static_cast<size_t>(record_ - buffer_.get()) + static_cast<size_t>(text_ - text_start_));
-    out.append(buffer_.get(), record_);
-    out.append(text_start_, text_);
+    std::memset(buffer_, 0, 4);
+    write_u32le(buffer_ + 4, static_cast<uint32_t>(records));
+    const auto text_size = static_cast<size_t>(text_ - text_start_);
+    if (text_size != 0) std::memmove(record_, text_start_, text_size);
+    VarnBuffer out{buffer_, static_cast<size_t>(record_ - buffer_) + text_size};
+    buffer_ = nullptr;
     return out;
   }
 
  private:
+  static uint8_t* allocate(size_t size) {
+    void* buffer = std::malloc(size);
+    if (buffer == nullptr) throw std::bad_alloc();
+    return static_cast<uint8_t*>(buffer);
+  }
+
   // A text run holds no invisible group (it has no text of its own).
   static char open_char(Delimiter d) {
     return d == Delimiter::Paren ? '(' : d == Delimiter::Bracket ? '[' : '{';
@@ -116,21 +129,19 @@ class Writer {
     put_record(tag, byte, word, static_cast<uint32_t>(len));
   }
 
-  // The bridge reads records in place, so the words are in this machine's
-  // byte order.
   void put_record(uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
-    record_[0] = static_cast<char>(tag);
-    record_[1] = static_cast<char>(byte);
+    record_[0] = tag;
+    record_[1] = byte;
     record_[2] = record_[3] = 0;
-    std::memcpy(record_ + 4, &word, 4);
-    std::memcpy(record_ + 8, &len, 4);
+    write_u32le(record_ + kRecordWordOffset, word);
+    write_u32le(record_ + kRecordLenOffset, len);
     record_ += kOutputRecordSize;
   }
 
-  std::unique_ptr<char[]> buffer_;
-  char* record_;
-  char* const text_start_;
-  char* text_;
+  uint8_t* buffer_;
+  uint8_t* record_;
+  uint8_t* const text_start_;
+  uint8_t* text_;
 };
 
 // The most text the output form can carry for `tokens`, whose texts take
