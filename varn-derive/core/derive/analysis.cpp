@@ -41,6 +41,7 @@ Analysis analyze(const DeriveInput& input) {
   } else {
     a.lt_param_name = param_name(tree, lifetimes.front());
     a.lt_param_name.raw = false;
+    a.lt_param = tree.child_of_kind(lifetimes.front(), NodeKind::Lifetime);
   }
 
   for (NodeId param : params)

@@ -1,3 +1,4 @@
+#include "derive/bounds.h"
 #include "derive/emit.h"
 #include "derive/lifetimes.h"
 #include "derive/token_builder.h"
@@ -16,7 +17,7 @@ void write_type_name(const Analysis& a, const Tree&, TokenBuilder& out) { out.id
 void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
   for (size_t i = 0; i < a.type_params.size(); ++i) {
     if (i > 0) out.punct(',');
-    append_param_without_default(input, a.type_params[i], out);
+    append_param_without_default(a, input, a.type_params[i], out);
   }
 }
 
@@ -33,7 +34,10 @@ void write_static_bounds(const Analysis& a, const Tree&, TokenBuilder& out) {
 }
 
 void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
-  for (NodeId predicate : a.where_predicates) out.append(input, predicate).punct(',');
+  for (NodeId predicate : a.where_predicates) {
+    append_where_predicate(a, input, predicate, out);
+    out.punct(',');
+  }
 }
 
 const OutputTemplate& transform_mut_by_cast() {

@@ -119,9 +119,13 @@ TokenBuilder& TokenBuilder::append(const TokenStream& s) {
   return push_all(s.tokens.data(), s.tokens.data() + s.tokens.size());
 }
 
-TokenBuilder& TokenBuilder::append(const Tree& tree, NodeId n) {
-  // A node's tokens are balanced, and render_node links them in place.
-  render_node(tree, n, out_);
+TokenBuilder& TokenBuilder::copy(const Tree& tree, TokenIndex begin, TokenIndex end) {
+  // The tree's tokens are the input in order, and a node's tokens a range.
+  if (begin >= end) return *this;
+  const Token* tokens = tree.tokens.tokens.data();
+  push_all(tokens + begin, tokens + end);
+  Token& last = out_.tokens.back();
+  if (last.kind == TokenKind::Punct) last.spacing = Spacing::Alone;
   return *this;
 }
 
