@@ -15,6 +15,22 @@ bool is_type_or_const(const Tree& tree, NodeId param) {
   return k == NodeKind::TypeParam || k == NodeKind::ConstParam;
 }
 
+// `F`, `_F`, `__F`, …: the first that no parameter name (raw prefix
+// removed) is. One pass, whatever the names: a name of n underscores and
+// `F` can only push the answer past n when n is below the count of names.
+Ident callback_param(const std::vector<Ident>& param_names) {
+  std::vector<bool> taken(param_names.size() + 1);
+  for (const Ident& name : param_names) {
+    const std::string& text = name.unraw();
+    if (text.empty() || text.back() != 'F') continue;
+    const size_t underscores = text.size() - 1;
+    if (underscores < taken.size() && text.find_first_not_of('_') == underscores) taken[underscores] = true;
+  }
+  size_t underscores = 0;
+  while (taken[underscores]) ++underscores;
+  return Ident{std::string(underscores, '_') + "F", false, Span::call_site()};
+}
+
 }  // namespace
 
 Analysis analyze(const DeriveInput& input) {
@@ -69,6 +85,7 @@ Analysis analyze(const DeriveInput& input) {
   std::string underscores(a.underscore_count, '_');
   a.impl_lt = custom_lt("'" + underscores + "varn");
   a.mut_lt = custom_lt("'_" + underscores + "varn");
+  a.callback_param = callback_param(a.type_param_names);
   return a;
 }
 

@@ -40,6 +40,9 @@ struct Analysis {
   std::vector<FieldParamUsage> field_usages;
   Lifetime impl_lt;  // `'` + underscores + `varn`
   Lifetime mut_lt;   // `'_` + underscores + `varn`
+  // `transform_mut`'s type parameter: `F` after the fewest underscores that
+  // keep it clear of every type and const parameter's name.
+  Ident callback_param;
 };
 
 // Runs the whole analysis; a union ends the invocation with a panic.
