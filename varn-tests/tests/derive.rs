@@ -6,6 +6,7 @@ use std::marker::PhantomData;
 use std::rc::Rc;
 
 use varn::Varnable;
+use varn_tests::check_conversions;
 
 #[derive(Varnable, Debug, PartialEq, Clone)]
 struct Unit;
@@ -78,26 +79,6 @@ struct r#Raw<'a, r#T> {
 enum RawVariants<'a> {
     r#Some(&'a str),
     r#None { r#ref: u8 },
-}
-
-/// Checks every conversion on `value`, which borrows from the caller's data:
-/// `make` to the 'static form, `transform` and `transform_owned` back, and
-/// `transform_mut` with `change` (compared with the same change applied to
-/// a copy).
-macro_rules! check_conversions {
-    ($static_ty:ty, $value:expr, $change:expr) => {{
-        let value = $value;
-        let expected = value.clone();
-        // SAFETY: `stored` and everything made from it are dropped before
-        // the data `value` borrows.
-        let mut stored: $static_ty = unsafe { <$static_ty as Varnable>::make(value) };
-        assert_eq!(*stored.transform(), expected);
-        let mut changed = expected.clone();
-        $change(&mut changed);
-        stored.transform_mut($change);
-        assert_eq!(*stored.transform(), changed);
-        assert_eq!(stored.transform_owned(), changed);
-    }};
 }
 
 #[test]
