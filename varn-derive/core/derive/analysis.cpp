@@ -16,18 +16,21 @@ bool is_type_or_const(const Tree& tree, NodeId param) {
 }
 
 // `F`, `_F`, `__F`, …: the first that no parameter name (raw prefix
-// removed) is. One pass, whatever the names: a name of n underscores and
-// `F` can only push the answer past n when n is below the count of names.
+// removed) is.
 Ident callback_param(const std::vector<Ident>& param_names) {
-  std::vector<bool> taken(param_names.size() + 1);
+  // taken[n]: a parameter is named n underscores and `F`. Past the count of
+  // names no n can be taken, and without such names nothing is allocated.
+  std::vector<bool> taken;
   for (const Ident& name : param_names) {
     const std::string& text = name.unraw();
     if (text.empty() || text.back() != 'F') continue;
     const size_t underscores = text.size() - 1;
-    if (underscores < taken.size() && text.find_first_not_of('_') == underscores) taken[underscores] = true;
+    if (underscores > param_names.size() || text.find_first_not_of('_') != underscores) continue;
+    if (taken.empty()) taken.resize(param_names.size() + 1);
+    taken[underscores] = true;
   }
   size_t underscores = 0;
-  while (taken[underscores]) ++underscores;
+  while (underscores < taken.size() && taken[underscores]) ++underscores;
   return Ident{std::string(underscores, '_') + "F", false, Span::call_site()};
 }
 

@@ -103,14 +103,16 @@ TokenBuilder& TokenBuilder::push(Token&& t) {
 }
 
 TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
-  // Copied in one go, then linked: the copy is the costly part.
+  // Room made once, then copied and linked token by token: most runs are a
+  // few tokens long, for which a range insert costs more than the copies.
   std::vector<Token>& tokens = out_.tokens;
   const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
   if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
-  uint32_t at = static_cast<uint32_t>(tokens.size());
-  tokens.insert(tokens.end(), begin, end);
-  for (const Token* t = begin; t != end; ++t, ++at)
+  auto at = static_cast<uint32_t>(tokens.size());
+  for (const Token* t = begin; t != end; ++t, ++at) {
+    tokens.push_back(*t);
     if (t->kind == TokenKind::Open || t->kind == TokenKind::Close) link_last(at);
+  }
   return *this;
 }
 
