@@ -335,10 +335,11 @@ inline std::string check_copied_spacing(const TokenStream& input, const TokenStr
     const bool successor_follows = i + 1 < out.size() && out[i + 1].span.kind() == Span::Kind::Input &&
                                    out[i + 1].span.index() == t.span.index() + 1;
     const Spacing expected = successor_follows ? input[t.span.index()].spacing : Spacing::Alone;
-    if (t.spacing != expected)
-      return at(expected == Spacing::Alone ? "copied punctuation joined to a token that does not follow it in the input, at"
-                                           : "copied punctuation parted from its successor in the input, at",
-                i);
+    if (t.spacing == expected) continue;
+    return at(expected == Spacing::Alone
+                  ? "copied punctuation joined to a token that does not follow it in the input, at"
+                  : "copied punctuation parted from its successor in the input, at",
+              i);
   }
   return "";
 }

@@ -69,8 +69,8 @@ class BoundWriter {
     out_.punct('>');
   }
 
-  // Unless the binder declares `'a` itself (which the input may not), so
-  // that `'a` is not declared twice.
+  // `'a` first in the binder, unless it declares `'a` already: the compiler
+  // refuses that in the input, and a second `'a` would add an error more.
   void widen(NodeId binder) {
     for (NodeId param : tree_.children_of_kind(binder, NodeKind::LifetimeParam))
       if (lifetime_name(tree_, *tree_.child_of_kind(param, NodeKind::Lifetime)).text == a_.lt_param_name.text) return;

@@ -52,8 +52,8 @@ class SharedHoles {
   void bind(Bindings& bindings) const;
 
  private:
-  PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, type_params_, type_param_names_, static_bounds_,
-      where_predicates_;
+  PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, type_params_, type_param_names_,
+      static_bounds_, where_predicates_;
 };
 }  // namespace emit_parts
 

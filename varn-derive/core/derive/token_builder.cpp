@@ -86,22 +86,6 @@ void TokenBuilder::link_last(uint32_t at) {
   open_.pop();
 }
 
-TokenBuilder& TokenBuilder::push(const Token& t) {
-  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
-  out_.tokens.push_back(t);
-  const TokenKind kind = out_.tokens.back().kind;  // `t` may have moved with the vector
-  if (kind == TokenKind::Open || kind == TokenKind::Close) link_last(at);
-  return *this;
-}
-
-TokenBuilder& TokenBuilder::push(Token&& t) {
-  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
-  bool group = t.kind == TokenKind::Open || t.kind == TokenKind::Close;
-  out_.tokens.push_back(std::move(t));
-  if (group) link_last(at);
-  return *this;
-}
-
 TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
   // Room made once, then copied and linked token by token: most runs are a
   // few tokens long, for which a range insert costs more than the copies.
@@ -114,11 +98,6 @@ TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
     if (t->kind == TokenKind::Open || t->kind == TokenKind::Close) link_last(at);
   }
   return *this;
-}
-
-TokenBuilder& TokenBuilder::append(const TokenStream& s) {
-  // Relinked as pushed, so that a stream assembled by hand may come too.
-  return push_all(s.tokens.data(), s.tokens.data() + s.tokens.size());
 }
 
 TokenBuilder& TokenBuilder::copy(const Tree& tree, TokenIndex begin, TokenIndex end) {

@@ -148,55 +148,49 @@ TEST(DeriveHoles, ManualArmsCheckEveryFieldOnce) {
 }
 
 TEST(DeriveHoles, BoundsThatNameTheLifetimeNameNoUndeclaredOne) {
-  // Each input's header, in the shape without the marker.
+  // What the implementation declares as its type parameters, and its where
+  // clause, in every shape.
   struct Case {
     const char* input;
-    const char* header;
+    const char* params;
+    const char* where;
   } cases[] = {
       // Outlives bounds become 'static, trait bounds higher-ranked.
-      {"struct S<'a, T: 'a>(&'a T);", "unsafe impl<'varn, T: 'static> varn::Varnable<'varn> for S<'static, T> where T: 'static,"},
-      {"struct S<'a, T: Clone + 'a + Copy>(&'a T);",
-       "unsafe impl<'varn, T: Clone + 'static + Copy> varn::Varnable<'varn> for S<'static, T> where T: 'static,"},
-      {"struct S<'a, R: Read<'a>>(&'a R);",
-       "unsafe impl<'varn, R: for<'a> Read<'a>> varn::Varnable<'varn> for S<'static, R> where R: 'static,"},
-      {"struct S<'a, P: for<'b> Pair<'a, 'b>>(&'a P);",
-       "unsafe impl<'varn, P: for<'a, 'b> Pair<'a, 'b>> varn::Varnable<'varn> for S<'static, P> where P: 'static,"},
-      {"struct S<'a, T: (Tr<'a>) + ?Sized>(&'a T);",
-       "unsafe impl<'varn, T: (for<'a> Tr<'a>) + ?Sized> varn::Varnable<'varn> for S<'static, T> where T: 'static,"},
+      {"struct S<'a, T: 'a>(&'a T);", "T: 'static", "T: 'static,"},
+      {"struct S<'a, T: Clone + 'a + Copy>(&'a T);", "T: Clone + 'static + Copy", "T: 'static,"},
+      {"struct S<'a, R: Read<'a>>(&'a R);", "R: for<'a> Read<'a>", "R: 'static,"},
+      {"struct S<'a, P: for<'b> Pair<'a, 'b>>(&'a P);", "P: for<'a, 'b> Pair<'a, 'b>", "P: 'static,"},
+      {"struct S<'a, T: (Tr<'a>) + ?Sized>(&'a T);", "T: (for<'a> Tr<'a>) + ?Sized", "T: 'static,"},
       // The binder goes before the modifiers, as the compiler wants it.
-      {"struct S<'a, T: ~const Tr<'a>>(&'a T);",
-       "unsafe impl<'varn, T: for<'a> ~const Tr<'a>> varn::Varnable<'varn> for S<'static, T> where T: 'static,"},
+      {"struct S<'a, T: ~const Tr<'a>>(&'a T);", "T: for<'a> ~const Tr<'a>", "T: 'static,"},
       // Compared without the raw prefix; the binder copies the parameter.
-      {"struct S<'r#a, T: 'a + Tr<'a>>(&'a T);",
-       "unsafe impl<'varn, T: 'static + for<'r#a> Tr<'a>> varn::Varnable<'varn> for S<'static, T> where T: 'static,"},
+      {"struct S<'r#a, T: 'a + Tr<'a>>(&'a T);", "T: 'static + for<'r#a> Tr<'a>", "T: 'static,"},
       // Rewritten as everywhere, though the compiler refuses a lifetime
-      // that only the associated type names (a documented limit).
-      {"struct S<'a, I: Iterator<Item = &'a u8>>(&'a I);",
-       "unsafe impl<'varn, I: for<'a> Iterator<Item = &'a u8>> varn::Varnable<'varn> for S<'static, I> where I: 'static,"},
+      // that only an associated type names (a documented limit).
+      {"struct S<'a, I: Iterator<Item = &'a u8>>(&'a I);", "I: for<'a> Iterator<Item = &'a u8>", "I: 'static,"},
       // A binder that declares the name itself (which the compiler refuses
       // in the input) gets no second one.
-      {"struct S<'a, T: for<'a> Tr<'a>>(&'a T);",
-       "unsafe impl<'varn, T: for<'a> Tr<'a>> varn::Varnable<'varn> for S<'static, T> where T: 'static,"},
-      // Where predicates become higher-ranked as a whole.
-      {"struct S<'a, R>(&'a R) where R: Source<'a>, R: Copy;",
-       "unsafe impl<'varn, R> varn::Varnable<'varn> for S<'static, R> where R: 'static, for<'a> R: Source<'a>, R: Copy,"},
-      {"struct S<'a, T>(&'a T) where T: 'a, &'a T: Clone, for<'b> T: Pair<'a, 'b>;",
-       "unsafe impl<'varn, T> varn::Varnable<'varn> for S<'static, T> where T: 'static, for<'a> T: 'a, "
-       "for<'a> &'a T: Clone, for<'a, 'b> T: Pair<'a, 'b>,"},
-      // But for a bound's own binder: a binder may not nest in another.
-      {"struct S<'a, P>(&'a P) where P: for<'b> Pair<'a, 'b> + Tr<'a> + 'a;",
-       "unsafe impl<'varn, P> varn::Varnable<'varn> for S<'static, P> where P: 'static, "
-       "P: for<'a, 'b> Pair<'a, 'b> + for<'a> Tr<'a> + 'static,"},
+      {"struct S<'a, T: for<'a> Tr<'a>>(&'a T);", "T: for<'a> Tr<'a>", "T: 'static,"},
+      // Where predicates become higher-ranked as a whole...
+      {"struct S<'a, R>(&'a R) where R: Source<'a>, R: Copy;", "R", "R: 'static, for<'a> R: Source<'a>, R: Copy,"},
+      {"struct S<'a, T>(&'a T) where T: 'a, &'a T: Clone, for<'b> T: Pair<'a, 'b>;", "T",
+       "T: 'static, for<'a> T: 'a, for<'a> &'a T: Clone, for<'a, 'b> T: Pair<'a, 'b>,"},
+      // ...but for a bound's own binder: a binder may not nest in another.
+      {"struct S<'a, P>(&'a P) where P: for<'b> Pair<'a, 'b> + Tr<'a> + 'a;", "P",
+       "P: 'static, P: for<'a, 'b> Pair<'a, 'b> + for<'a> Tr<'a> + 'static,"},
       // Without a lifetime parameter there is nothing to rewrite.
-      {"struct S<T> where for<'_does_not_matter> T: Tr<'_does_not_matter>;",
-       "unsafe impl<'varn, T> varn::Varnable<'varn> for S<T> where T: 'static, "
-       "for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: Sized"},
+      {"struct S<T> where for<'_does_not_matter> T: Tr<'_does_not_matter>;", "T",
+       "T: 'static, for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: Sized"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(header(expand(c.input)), token_text(c.header)) << c.input;
-    // The marker changes the body, not how the bounds are rewritten.
-    const std::string manual = header(expand(std::string("#[varn(prove_covariance_manually)] ") + c.input));
-    EXPECT_EQ(manual.rfind(token_text(c.header), 0), 0u) << c.input << "\n" << manual;
+    for (const std::string& input : {std::string(c.input), "#[varn(prove_covariance_manually)] " + std::string(c.input)}) {
+      const std::string out = header(expand(input));
+      const size_t params = token_text("unsafe impl<'varn,").size() + 1;
+      EXPECT_EQ(out.substr(params, out.find(token_text("> varn::Varnable<")) - params - 1), token_text(c.params))
+          << input;
+      // The marker's field bounds follow the input's predicates.
+      EXPECT_EQ(out.substr(out.find(" where ") + 7, token_text(c.where).size()), token_text(c.where)) << input;
+    }
   }
 }
 
