@@ -183,7 +183,8 @@ TEST(DeriveHoles, BoundsThatNameTheLifetimeNameNoUndeclaredOne) {
        "T: 'static, for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: Sized"},
   };
   for (const Case& c : cases) {
-    for (const std::string& input : {std::string(c.input), "#[varn(prove_covariance_manually)] " + std::string(c.input)}) {
+    const std::string plain = c.input;
+    for (const std::string& input : {plain, "#[varn(prove_covariance_manually)] " + plain}) {
       const std::string out = header(expand(input));
       const size_t params = token_text("unsafe impl<'varn,").size() + 1;
       EXPECT_EQ(out.substr(params, out.find(token_text("> varn::Varnable<")) - params - 1), token_text(c.params))
