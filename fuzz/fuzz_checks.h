@@ -322,6 +322,28 @@ inline std::string check_expansion(const std::variant<TokenStream, Panic>& resul
   return "";
 }
 
+// In an implementation made from an input whose span n is token n, a
+// punctuation mark copied from the input keeps its spacing when its
+// successor there follows it, and stands alone otherwise: joined to any
+// other token, the compiler could glue the two into one compound token (`>`
+// and `>` into `>>`) that keeps neither span.
+inline std::string check_copied_spacing(const TokenStream& input, const TokenStream& out) {
+  if (out.empty() || !out[0].is_ident("unsafe")) return "";  // compile errors make their own joints
+  for (size_t i = 0; i < out.size(); ++i) {
+    const Token& t = out[i];
+    if (t.kind != TokenKind::Punct || t.span.kind() != Span::Kind::Input) continue;
+    const bool successor_follows = i + 1 < out.size() && out[i + 1].span.kind() == Span::Kind::Input &&
+                                   out[i + 1].span.index() == t.span.index() + 1;
+    const Spacing expected = successor_follows ? input[t.span.index()].spacing : Spacing::Alone;
+    if (t.spacing == expected) continue;
+    return at(expected == Spacing::Alone
+                  ? "copied punctuation joined to a token that does not follow it in the input, at"
+                  : "copied punctuation parted from its successor in the input, at",
+              i);
+  }
+  return "";
+}
+
 // The output wire form, decoded as the bridge reads it.
 struct WireOutput {
   std::string problem;  // empty when well formed
@@ -528,6 +550,8 @@ inline std::string check_expand(std::string_view bytes) {
       return "lexed, through the C ABI: " + problem;
     auto* direct = std::get_if<TokenStream>(&result);
     if (wire.panicked != (direct == nullptr)) return "the C ABI and the direct call disagree";
+    if (direct)
+      if (std::string problem = check_copied_spacing(input, *direct); !problem.empty()) return "lexed: " + problem;
     if (direct && !same_tokens(*direct, wire.tokens, true)) {
       size_t i = 0;
       while (i < direct->size() && i < wire.tokens.size() && same_tokens(

@@ -70,6 +70,34 @@ pub enum ManualEnum<'a> {
     Many(Box<[&'a str]>),
 }
 
+/// Hands out text borrowed for `'a`.
+pub trait Source<'a> {
+    fn piece(&self) -> &'a str;
+}
+
+/// Bounds that name the lifetime, which the implementation rewrites, and a
+/// parameter named like the callback of `transform_mut`.
+#[derive(Varnable)]
+pub struct Reader<'a, S: Source<'a> + 'a, F>
+where
+    F: Fn(&'a str) -> bool,
+{
+    pub source: S,
+    pub text: &'a str,
+    pub keep: F,
+}
+
+#[derive(Varnable)]
+#[varn(prove_covariance_manually)]
+pub struct ManualReader<'a, S, F: Copy>
+where
+    S: Source<'a>,
+{
+    pub source: S,
+    pub words: Vec<&'a str>,
+    pub keep: F,
+}
+
 /// Lends a stored token at the lifetime of the borrow.
 #[must_use]
 pub fn lend<'a>(token: &'a Token<'static>) -> &'a Token<'a> {

@@ -6,6 +6,7 @@ use std::marker::PhantomData;
 use std::rc::Rc;
 
 use varn::Varnable;
+use varn_tests::check_conversions;
 
 #[derive(Varnable, Debug, PartialEq, Clone)]
 struct Unit;
@@ -87,26 +88,6 @@ struct r#struct<'a, T: Copy> {
     r#fn: &'a str,
     r#type: Option<RawVariants<'a>>,
     r#match: T,
-}
-
-/// Checks every conversion on `value`, which borrows from the caller's data:
-/// `make` to the 'static form, `transform` and `transform_owned` back, and
-/// `transform_mut` with `change` (compared with the same change applied to
-/// a copy).
-macro_rules! check_conversions {
-    ($static_ty:ty, $value:expr, $change:expr) => {{
-        let value = $value;
-        let expected = value.clone();
-        // SAFETY: `stored` and everything made from it are dropped before
-        // the data `value` borrows.
-        let mut stored: $static_ty = unsafe { <$static_ty as Varnable>::make(value) };
-        assert_eq!(*stored.transform(), expected);
-        let mut changed = expected.clone();
-        $change(&mut changed);
-        stored.transform_mut($change);
-        assert_eq!(*stored.transform(), changed);
-        assert_eq!(stored.transform_owned(), changed);
-    }};
 }
 
 #[test]

@@ -15,6 +15,25 @@ bool is_type_or_const(const Tree& tree, NodeId param) {
   return k == NodeKind::TypeParam || k == NodeKind::ConstParam;
 }
 
+// `F`, `_F`, `__F`, …: the first that no parameter name (raw prefix
+// removed) is.
+Ident callback_param(const std::vector<Ident>& param_names) {
+  // taken[n]: a parameter is named n underscores and `F`. Past the count of
+  // names no n can be taken, and without such names nothing is allocated.
+  std::vector<bool> taken;
+  for (const Ident& name : param_names) {
+    const std::string& text = name.unraw();
+    if (text.empty() || text.back() != 'F') continue;
+    const size_t underscores = text.size() - 1;
+    if (underscores > param_names.size() || text.find_first_not_of('_') != underscores) continue;
+    if (taken.empty()) taken.resize(param_names.size() + 1);
+    taken[underscores] = true;
+  }
+  size_t underscores = 0;
+  while (underscores < taken.size() && taken[underscores]) ++underscores;
+  return Ident{std::string(underscores, '_') + "F", false, Span::call_site()};
+}
+
 }  // namespace
 
 Analysis analyze(const DeriveInput& input) {
@@ -41,6 +60,7 @@ Analysis analyze(const DeriveInput& input) {
   } else {
     a.lt_param_name = param_name(tree, lifetimes.front());
     a.lt_param_name.raw = false;
+    a.lt_param = tree.child_of_kind(lifetimes.front(), NodeKind::Lifetime);
   }
 
   for (NodeId param : params)
@@ -68,6 +88,7 @@ Analysis analyze(const DeriveInput& input) {
   std::string underscores(a.underscore_count, '_');
   a.impl_lt = custom_lt("'" + underscores + "varn");
   a.mut_lt = custom_lt("'_" + underscores + "varn");
+  a.callback_param = callback_param(a.type_param_names);
   return a;
 }
 

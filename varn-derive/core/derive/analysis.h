@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "derive/derive_input.h"
@@ -28,6 +29,9 @@ struct Analysis {
   // The first lifetime parameter's name, raw prefix removed, or the
   // placeholder when there is none.
   Ident lt_param_name;
+  // The first lifetime parameter's Lifetime node, when there is one: bounds
+  // that name it get it copied into their binders.
+  std::optional<NodeId> lt_param;
   // The type parameters' names, raw prefix removed.
   IdentSet type_param_set;
   size_t underscore_count = 0;
@@ -36,6 +40,9 @@ struct Analysis {
   std::vector<FieldParamUsage> field_usages;
   Lifetime impl_lt;  // `'` + underscores + `varn`
   Lifetime mut_lt;   // `'_` + underscores + `varn`
+  // `transform_mut`'s type parameter: `F` after the fewest underscores that
+  // keep it clear of every type and const parameter's name.
+  Ident callback_param;
 };
 
 // Runs the whole analysis; a union ends the invocation with a panic.

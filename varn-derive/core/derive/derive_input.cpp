@@ -8,14 +8,6 @@ bool is_param_kind(NodeKind k) {
   return k == NodeKind::LifetimeParam || k == NodeKind::TypeParam || k == NodeKind::ConstParam;
 }
 
-// Appends a child as its tokens, whether it is a token or a node.
-void append_element(const Tree& tree, Element e, TokenBuilder& out) {
-  if (e.is_node())
-    out.append(tree, e.as_node());
-  else
-    out.push(tree.token(e.as_token()));
-}
-
 }  // namespace
 
 DataKind DeriveInput::data_kind() const {
@@ -88,30 +80,6 @@ Ident param_name(const Tree& tree, NodeId param) { return Ident::from_token(para
 
 Ident lifetime_ident(const Tree& tree, NodeId lifetime) {
   return Ident::from_token(lifetime_name(tree, lifetime));
-}
-
-void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& out) {
-  const Element* e = tree.begin(param);
-  const Element* end = tree.end(param);
-  // Attributes, `const`, the name: everything up to the colon, or up to
-  // the default's `=` when there are no bounds.
-  for (; e != end; ++e) {
-    if (e->is_token() && tree.token(e->as_token()).is_punct('=')) return;
-    if (e->is_token() && tree.token(e->as_token()).is_punct(':')) break;
-    append_element(tree, *e, out);
-  }
-  if (e == end) return;
-  const Element* colon = e++;
-  // The bounds (or a const parameter's type) run up to the default's `=`.
-  const Element* bounds_end = e;
-  bool any_bound = false;
-  for (; bounds_end != end; ++bounds_end) {
-    if (bounds_end->is_token() && tree.token(bounds_end->as_token()).is_punct('=')) break;
-    any_bound = any_bound || bounds_end->is_node();
-  }
-  if (!any_bound) return;
-  out.push(tree.token(colon->as_token()));
-  for (; e != bounds_end; ++e) append_element(tree, *e, out);
 }
 
 std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause) {

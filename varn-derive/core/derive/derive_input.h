@@ -7,7 +7,6 @@
 
 #include "syntax/ident.h"
 #include "syntax/syntax_tree.h"
-#include "derive/token_builder.h"
 
 namespace varn {
 
@@ -46,11 +45,6 @@ Ident param_name(const Tree& tree, NodeId param);
 const Token& param_name_token(const Tree& tree, NodeId param);
 // The identifier of a lifetime node (after the apostrophe), as written.
 Ident lifetime_ident(const Tree& tree, NodeId lifetime);
-
-// Appends a type or const parameter without its default: its attributes,
-// `const` for a const parameter, its name, and `:` with the bounds (or the
-// type) only when there is at least one.
-void append_param_without_default(const Tree& tree, NodeId param, TokenBuilder& out);
 
 // The type predicates of a where clause, in order (lifetime predicates
 // left out).

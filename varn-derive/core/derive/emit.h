@@ -37,8 +37,9 @@ struct PartWriter {
   HoleValue value() const;
 };
 
-// The holes every shape fills: impl_lt, mut_lt, type_name, type_params,
-// type_param_names, static_bounds, where_predicates, and transform_mut: the
+// The holes every shape fills: impl_lt, mut_lt, type_name, callback_param
+// (`transform_mut`'s type parameter), type_params, type_param_names,
+// static_bounds, where_predicates, and transform_mut: the
 // method that hands the callback the receiver cast to `Self::Output`, which
 // both one-lifetime shapes share. Each is written straight into the output.
 class SharedHoles {
@@ -51,8 +52,8 @@ class SharedHoles {
   void bind(Bindings& bindings) const;
 
  private:
-  PartWriter impl_lt_, mut_lt_, type_name_, type_params_, type_param_names_, static_bounds_,
-      where_predicates_;
+  PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, type_params_, type_param_names_,
+      static_bounds_, where_predicates_;
 };
 }  // namespace emit_parts
 

@@ -25,9 +25,9 @@ TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
             this
         }
         #[inline]
-        fn transform_mut<F>(&$impl_lt mut self, f: F)
+        fn transform_mut<$callback_param>(&$impl_lt mut self, f: $callback_param)
         where
-            F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+            $callback_param: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
         {
             f(self)
         }

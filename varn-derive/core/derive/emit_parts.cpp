@@ -1,3 +1,4 @@
+#include "derive/bounds.h"
 #include "derive/emit.h"
 #include "derive/lifetimes.h"
 #include "derive/token_builder.h"
@@ -12,11 +13,13 @@ void write_mut_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifet
 
 void write_type_name(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.type_name); }
 
+void write_callback_param(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.callback_param); }
+
 // Every type and const parameter without its default, comma-separated.
 void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
   for (size_t i = 0; i < a.type_params.size(); ++i) {
     if (i > 0) out.punct(',');
-    append_param_without_default(input, a.type_params[i], out);
+    append_param_without_default(a, input, a.type_params[i], out);
   }
 }
 
@@ -33,15 +36,18 @@ void write_static_bounds(const Analysis& a, const Tree&, TokenBuilder& out) {
 }
 
 void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
-  for (NodeId predicate : a.where_predicates) out.append(input, predicate).punct(',');
+  for (NodeId predicate : a.where_predicates) {
+    append_where_predicate(a, input, predicate, out);
+    out.punct(',');
+  }
 }
 
 const OutputTemplate& transform_mut_by_cast() {
   static const OutputTemplate kTransformMutByCast(R"(
     #[inline]
-    fn transform_mut<F>(&$impl_lt mut self, f: F)
+    fn transform_mut<$callback_param>(&$impl_lt mut self, f: $callback_param)
     where
-        F: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+        $callback_param: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
     {
         let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
         f(y)
@@ -62,6 +68,7 @@ SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
     : impl_lt_{write_impl_lt, &a, &input, 2},
       mut_lt_{write_mut_lt, &a, &input, 2},
       type_name_{write_type_name, &a, &input, 1},
+      callback_param_{write_callback_param, &a, &input, 1},
       type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
       type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
       static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
@@ -82,6 +89,7 @@ void SharedHoles::bind(Bindings& b) const {
   b.bind("impl_lt", impl_lt_.value());
   b.bind("mut_lt", mut_lt_.value());
   b.bind("type_name", type_name_.value());
+  b.bind("callback_param", callback_param_.value());
   b.bind("type_params", type_params_.value());
   b.bind("type_param_names", type_param_names_.value());
   b.bind("static_bounds", static_bounds_.value());

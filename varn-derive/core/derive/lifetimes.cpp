@@ -40,19 +40,22 @@ Ident ignored_lifetime_ident() { return Ident{"_does_not_matter", false, Span::c
 
 void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,
                                const Lifetime& replacement) {
-  // The walk of render_node; in a target lifetime the apostrophe and the
-  // name are replaced, and the delimiters of an invisible group around them
-  // (a macro fragment) stay.
+  // The type is copied in runs between the target lifetimes, whose
+  // apostrophe and name are made anew; the delimiters of an invisible group
+  // around them (a macro fragment) are copied with the runs.
+  const Token* const tokens = tree.tokens.tokens.data();
+  TokenIndex run = tree.first_token(ty);
   for (TokenWalk walk(tree, ty); const Token* t = walk.next();) {
     const NodeId owner = walk.owner();
-    const bool replacing = tree.kind(owner) == NodeKind::Lifetime && is_target(target, tree, owner);
-    if (!replacing || t->kind == TokenKind::Open || t->kind == TokenKind::Close)
-      out.push(*t);
-    else if (t->kind == TokenKind::Punct)
-      out.punct('\'', Spacing::Joint, replacement.span());
-    else
-      out.ident(replacement.ident);
+    if (t->kind != TokenKind::Punct || tree.kind(owner) != NodeKind::Lifetime || !is_target(target, tree, owner))
+      continue;
+    const auto apostrophe = static_cast<TokenIndex>(t - tokens);
+    out.copy(tree, run, apostrophe);
+    out.punct('\'', Spacing::Joint, replacement.span()).ident(replacement.ident);
+    run = apostrophe + 2;  // past the name, which follows the apostrophe
+    walk.next();
   }
+  out.copy(tree, run, tree.last_token(ty) + 1);
 }
 
 }  // namespace varn

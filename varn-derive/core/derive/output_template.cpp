@@ -110,7 +110,7 @@ void OutputTemplate::render(TokenBuilder& out, const Bindings& bindings, size_t 
 
 size_t OutputTemplate::resolve(const Bindings& bindings, const HoleValue** values) const {
   // The size: every hole's value counted once per use, a nested template
-  // by its own text.
+  // by its own text and the values of its holes (it may hold no template).
   size_t size = 0;
   for (size_t i = 0; i < piece_count_; ++i) {
     const Piece& p = pieces_[i];
@@ -118,7 +118,13 @@ size_t OutputTemplate::resolve(const Bindings& bindings, const HoleValue** value
     if (p.hole.empty()) continue;
     const HoleValue& v = bindings[p.hole];
     values[i] = &v;
-    size += v.nested != nullptr ? v.nested->tokens_.size() : v.size;
+    if (v.nested == nullptr) {
+      size += v.size;
+      continue;
+    }
+    size += v.nested->tokens_.size();
+    for (size_t j = 0; j < v.nested->piece_count_; ++j)
+      if (!v.nested->pieces_[j].hole.empty()) size += bindings[v.nested->pieces_[j].hole].size;
   }
   return size;
 }

@@ -86,42 +86,27 @@ void TokenBuilder::link_last(uint32_t at) {
   open_.pop();
 }
 
-TokenBuilder& TokenBuilder::push(const Token& t) {
-  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
-  out_.tokens.push_back(t);
-  const TokenKind kind = out_.tokens.back().kind;  // `t` may have moved with the vector
-  if (kind == TokenKind::Open || kind == TokenKind::Close) link_last(at);
-  return *this;
-}
-
-TokenBuilder& TokenBuilder::push(Token&& t) {
-  uint32_t at = static_cast<uint32_t>(out_.tokens.size());
-  bool group = t.kind == TokenKind::Open || t.kind == TokenKind::Close;
-  out_.tokens.push_back(std::move(t));
-  if (group) link_last(at);
-  return *this;
-}
-
 TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
-  // Copied in one go, then linked: the copy is the costly part.
+  // Room made once, then copied and linked token by token: most runs are a
+  // few tokens long, for which a range insert costs more than the copies.
   std::vector<Token>& tokens = out_.tokens;
   const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
   if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
-  uint32_t at = static_cast<uint32_t>(tokens.size());
-  tokens.insert(tokens.end(), begin, end);
-  for (const Token* t = begin; t != end; ++t, ++at)
+  auto at = static_cast<uint32_t>(tokens.size());
+  for (const Token* t = begin; t != end; ++t, ++at) {
+    tokens.push_back(*t);
     if (t->kind == TokenKind::Open || t->kind == TokenKind::Close) link_last(at);
+  }
   return *this;
 }
 
-TokenBuilder& TokenBuilder::append(const TokenStream& s) {
-  // Relinked as pushed, so that a stream assembled by hand may come too.
-  return push_all(s.tokens.data(), s.tokens.data() + s.tokens.size());
-}
-
-TokenBuilder& TokenBuilder::append(const Tree& tree, NodeId n) {
-  // A node's tokens are balanced, and render_node links them in place.
-  render_node(tree, n, out_);
+TokenBuilder& TokenBuilder::copy(const Tree& tree, TokenIndex begin, TokenIndex end) {
+  // The tree's tokens are the input in order, and a node's tokens a range.
+  if (begin >= end) return *this;
+  const Token* tokens = tree.tokens.tokens.data();
+  push_all(tokens + begin, tokens + end);
+  Token& last = out_.tokens.back();
+  if (last.kind == TokenKind::Punct) last.spacing = Spacing::Alone;
   return *this;
 }
 

@@ -25,13 +25,15 @@ class TokenBuilder {
   TokenBuilder& lifetime(const Lifetime& lt);
   TokenBuilder& open(Delimiter d, Span span = Span::call_site());
   TokenBuilder& close();
-  // Appends tokens as they are (spans kept); group partners are relinked.
-  TokenBuilder& push(const Token& t);
-  TokenBuilder& push(Token&& t);
-  // A run of tokens whose groups may open or close outside it.
+  // Appends a run of tokens as they are (spans kept), whose groups may open
+  // or close outside it; group partners are relinked.
   TokenBuilder& push_all(const Token* begin, const Token* end);
-  TokenBuilder& append(const TokenStream& s);
-  TokenBuilder& append(const Tree& tree, NodeId n);
+  // Copies the input tokens [begin, end) of `tree` as one run, spans kept.
+  // The run's last token, a punctuation mark joined to the input token at
+  // `end`, stands alone here, since that token does not follow it: joined to
+  // what does, the compiler could glue the two into one token (`>` and `>`
+  // into `>>`) that keeps neither's span.
+  TokenBuilder& copy(const Tree& tree, TokenIndex begin, TokenIndex end);
   // Room for `extra` more tokens, so that a stream of known size is built
   // without reallocating.
   void reserve(size_t extra) { out_.tokens.reserve(out_.tokens.size() + extra); }

@@ -119,6 +119,13 @@ CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& typ
   return CheckResult{v.underscore_count, v.uses_lifetime, v.uses_type_param};
 }
 
+bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
+  const IdentSet none;  // empty: holds no memory
+  Visitor v(tree, lifetime, none);
+  v.visit(n);
+  return v.uses_lifetime;
+}
+
 size_t check_parameter_for_bound_lts(const Tree& tree, NodeId param) {
   return bound_lifetime_count(tree, param);
 }

@@ -55,6 +55,10 @@ static_assert(sizeof(FieldParamUsage) == 2, "one byte per flag");
 CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
                                       const Tree& tree, NodeId ty);
 
+// True when a lifetime named `lifetime` (no apostrophe, raw prefix removed)
+// stands anywhere under the node.
+bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n);
+
 // The underscore count of the binders inside one generic parameter.
 size_t check_parameter_for_bound_lts(const Tree& tree, NodeId param);
 

@@ -1,12 +1,16 @@
-// The generator end to end: source text in, token sequence out, compared
-// token for token with the expected implementation.
+// The generator end to end, source text in and tokens out: which shape an
+// input gets, what the holes of its output hold (parameters, predicates,
+// field checks, generated names), with which spans and spacing. That the
+// whole output compiles and works is for rustc to say: see varn-tests.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "derive/derive.h"
+#include "fuzz_checks.h"
 #include "support.h"
 #include "tooling/derive_outcome.h"
+#include "tooling/token_text.h"
 
 namespace varn {
 namespace {
@@ -31,77 +35,32 @@ std::string panic_message(const std::string& source) {
   return p ? p->message : "(no panic)";
 }
 
-// The body of the lifetime-free shape after `Output`.
-std::string lifetime_free_body(const std::string& impl_lt = "'varn", const std::string& mut_lt = "'_varn") {
-  return "type Output = Self; #[inline] fn transform(&self) -> &Self::Output { self } "
-         "#[inline] fn transform_owned(self) -> Self::Output { self } "
-         "#[inline] unsafe fn make(this: Self::Output) -> Self { this } "
-         "#[inline] fn transform_mut<F>(&" + impl_lt + " mut self, f: F) where F: 'static + for<" +
-         mut_lt + "> FnOnce(&" + mut_lt + " mut Self::Output) { f(self) } }";
+// The implementation's header: everything before its body, where the
+// parameter lists, the implementing type and the where clause stand.
+std::string header(const std::string& text) { return text.substr(0, text.find(" {")); }
+
+// The tokens inside the brace group that follows `marker`.
+std::string group_after(const std::string& text, const std::string& marker) {
+  size_t at = text.find(marker);
+  if (at == std::string::npos) return "(no " + marker + ")";
+  const size_t open = text.find('{', at);
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}' && --depth == 0) {
+      const std::string inside = text.substr(open + 1, i - open - 1);
+      const size_t first = inside.find_first_not_of(' ');
+      return first == std::string::npos ? "" : inside.substr(first, inside.find_last_not_of(' ') - first + 1);
+    }
+  }
+  return "(unclosed)";
 }
 
-std::string automatic_body(const std::string& output, const std::string& lt = "'varn",
-                           const std::string& mut_lt = "'_varn") {
-  return "type Output = " + output + "; #[inline] fn transform(&" + lt + " self) -> &" + lt +
-         " Self::Output { if false { let _: *const &" + lt + " Self::Output = &raw const self; } self } "
-         "#[inline] fn transform_owned(self) -> Self::Output { self } "
-         "#[inline] unsafe fn make(from: Self::Output) -> Self { ::core::mem::transmute::<Self::Output, Self>(from) } "
-         "#[inline] fn transform_mut<F>(&" + lt + " mut self, f: F) where F: 'static + for<" + mut_lt +
-         "> FnOnce(&" + mut_lt + " mut Self::Output) { let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) }; f(y) } }";
-}
-
-// The methods of the manual shape after `transform`.
-std::string manual_tail(const std::string& lt = "'varn", const std::string& mut_lt = "'_varn") {
-  return "#[inline] fn transform_owned(self) -> Self::Output { unsafe { ::core::mem::transmute::<Self, Self::Output>(self) } } "
-         "#[inline] unsafe fn make(from: Self::Output) -> Self { unsafe { ::core::mem::transmute::<Self::Output, Self>(from) } } "
-         "#[inline] fn transform_mut<F>(&" + lt + " mut self, f: F) where F: 'static + for<" + mut_lt +
-         "> FnOnce(&" + mut_lt + " mut Self::Output) { let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) }; f(y) } }";
-}
-
-std::string manual_transform(const std::string& varnable_arms, const std::string& static_arms,
-                             const std::string& lt = "'varn") {
-  return "#[inline] fn transform(&" + lt + " self) -> &" + lt + " Self::Output { if false { #[allow(dead_code)] "
-         "fn __varn_derive_require_varnable<" + lt + ": " + lt + ", T: varn::Varnable<" + lt + ">,>(_t: *const &" +
-         lt + " T) {} match self { " + varnable_arms + " } } let output = unsafe { ::core::mem::transmute::<&" + lt +
-         " Self, &" + lt + " Self::Output>(self) }; if false { #[allow(dead_code)] fn __varn_derive_require_static<" +
-         lt + ": " + lt + ", T: 'static,>(_t: *const &" + lt + " T) {} match output { " + static_arms +
-         " } } output } ";
-}
-
-TEST(Derive, AutomaticCovarianceEntry) {
-  EXPECT_EQ(expand("struct Entry<'a, T: Clone> where T: Default { key: &'a str, values: Vec<T>, }"),
-            token_text("unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for Entry<'static, T> "
-                       "where T: 'static, T: Default, { " + automatic_body("Entry<'varn, T>")));
-}
-
-TEST(Derive, ManualCovariancePair) {
-  std::string expected =
-      "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for Pair<'static, T> where T: 'static, T: 'static, "
-      "Cow<'static, [T]>: varn::Varnable<'varn, Output = Cow<'varn, [T]>>, { type Output = Pair<'varn, T>; " +
-      manual_transform(
-          "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
-          "__varn_derive_require_varnable::<'varn, &'static str>(&raw const __binding_0); "
-          "__varn_derive_require_varnable::<'varn, Cow<'static, [T]>>(&raw const __binding_2); }",
-          "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
-          "__varn_derive_require_static::<'varn, T>(&raw const __binding_1); "
-          "__varn_derive_require_static::<'varn, u32>(&raw const __binding_3); }") +
-      manual_tail();
-  EXPECT_EQ(expand("#[varn(prove_covariance_manually)] struct Pair<'a, T: Clone> { label: &'a str, value: T, "
-                   "items: Cow<'a, [T]>, count: u32, }"),
-            token_text(expected));
-}
-
-TEST(Derive, ManualCovarianceEnumWithUnitVariant) {
-  std::string expected =
-      "unsafe impl<'varn, > varn::Varnable<'varn> for Token<'static, > where { type Output = Token<'varn, >; " +
-      manual_transform(
-          "Token::Word(__binding_0,) => { __varn_derive_require_varnable::<'varn, &'static str>(&raw const "
-          "__binding_0); } Token::Int(__binding_0,) => {} Token::End => {}",
-          "Token::Word(__binding_0,) => {} Token::Int(__binding_0,) => { "
-          "__varn_derive_require_static::<'varn, u64>(&raw const __binding_0); } Token::End => {}") +
-      manual_tail();
-  EXPECT_EQ(expand("#[varn(prove_covariance_manually)] enum Token<'a> { Word(&'a str), Int(u64), End }"),
-            token_text(expected));
+// An input whose span n is its token n, as the bridge hands it over.
+TokenStream index_spanned(const std::string& source) {
+  TokenStream input = lex_ok(source);
+  for (size_t i = 0; i < input.size(); ++i) input.tokens[i].span = Span::input(static_cast<uint32_t>(i));
+  return input;
 }
 
 TEST(Derive, ManualPatternsKeepEmptyGroupsAndRawNames) {
@@ -124,36 +83,160 @@ TEST(Derive, ManualPatternsKeepEmptyGroupsAndRawNames) {
   EXPECT_NE(empty_enum.find("match output { }"), std::string::npos);
 }
 
-TEST(Derive, LifetimeFreeShapes) {
-  EXPECT_EQ(expand("struct S;"),
-            token_text("unsafe impl<'varn,> varn::Varnable<'varn> for S<> where Self: Sized { " + lifetime_free_body()));
-  EXPECT_EQ(expand("struct S<T: Clone = u8> where T: Copy { x: T }"),
-            token_text("unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for S<T> where T: 'static, T: Copy, "
-                       "Self: Sized { " + lifetime_free_body()));
-  EXPECT_EQ(expand("struct S<T = u8, const N: usize = 2>;"),
-            token_text("unsafe impl<'varn, T, const N: usize> varn::Varnable<'varn> for S<T, N> where T: 'static, "
-                       "Self: Sized { " + lifetime_free_body()));
-  EXPECT_EQ(expand("struct S<A, B> where 'x: 'y;"),
-            token_text("unsafe impl<'varn, A, B> varn::Varnable<'varn> for S<A, B> where A: 'static, B: 'static, "
-                       "Self: Sized { " + lifetime_free_body()));
-  // The marker changes nothing without a lifetime parameter.
-  EXPECT_EQ(expand("#[varn(prove_covariance_manually)] struct S;"), expand("struct S;"));
+TEST(DeriveHoles, HeaderAndOutputCarryTheParametersAndPredicates) {
+  struct Case {
+    const char* input;
+    const char* header;
+    const char* output;
+  } cases[] = {
+      {"struct S;", "unsafe impl<'varn,> varn::Varnable<'varn> for S<> where Self: Sized", "Self"},
+      {"struct S<T: Clone = u8> where T: Copy { x: T }",
+       "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for S<T> where T: 'static, T: Copy, Self: Sized", "Self"},
+      {"struct S<T = u8, const N: usize = 2>;",
+       "unsafe impl<'varn, T, const N: usize> varn::Varnable<'varn> for S<T, N> where T: 'static, Self: Sized", "Self"},
+      {"struct S<A, B> where 'x: 'y;",
+       "unsafe impl<'varn, A, B> varn::Varnable<'varn> for S<A, B> where A: 'static, B: 'static, Self: Sized", "Self"},
+      {"struct S<'a> { x: &'a u8 }", "unsafe impl<'varn,> varn::Varnable<'varn> for S<'static,> where", "S<'varn,>"},
+      {"struct Entry<'a, T: Clone> where T: Default { key: &'a str, values: Vec<T>, }",
+       "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for Entry<'static, T> where T: 'static, T: Default,",
+       "Entry<'varn, T>"},
+      {"struct S<'a, T: Clone, const N: usize = 3> { x: &'a [T; N] }",
+       "unsafe impl<'varn, T: Clone, const N: usize> varn::Varnable<'varn> for S<'static, T, N> where T: 'static,",
+       "S<'varn, T, N>"},
+      {"#[varn(prove_covariance_manually)] struct Pair<'a, T: Clone> { label: &'a str, value: T, "
+       "items: Cow<'a, [T]>, count: u32, }",
+       "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for Pair<'static, T> where T: 'static, T: 'static, "
+       "Cow<'static, [T]>: varn::Varnable<'varn, Output = Cow<'varn, [T]>>,",
+       "Pair<'varn, T>"},
+      {"#[varn(prove_covariance_manually)] enum Token<'a> { Word(&'a str), Int(u64), End }",
+       "unsafe impl<'varn, > varn::Varnable<'varn> for Token<'static, > where", "Token<'varn, >"},
+      {"#[varn(prove_covariance_manually)] struct S<'a, const N: usize> { x: [&'a u8; N] }",
+       "unsafe impl<'varn, const N: usize> varn::Varnable<'varn> for S<'static, N> where", "S<'varn, N>"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = expand(c.input);
+    EXPECT_EQ(header(out), token_text(c.header)) << c.input;
+    EXPECT_NE(out.find(token_text(std::string("type Output = ") + c.output + ";")), std::string::npos)
+        << c.input << "\n" << out;
+  }
 }
 
-TEST(Derive, ConstParametersAreKeptInEveryShape) {
-  EXPECT_EQ(expand("struct S<const N: usize> { x: [u8; N] }"),
-            token_text("unsafe impl<'varn, const N: usize> varn::Varnable<'varn> for S<N> where Self: Sized { " +
-                       lifetime_free_body()));
-  EXPECT_EQ(expand("struct S<'a, T: Clone, const N: usize = 3> { x: &'a [T; N] }"),
-            token_text("unsafe impl<'varn, T: Clone, const N: usize> varn::Varnable<'varn> for S<'static, T, N> "
-                       "where T: 'static, { " + automatic_body("S<'varn, T, N>")));
-  std::string manual = expand("#[varn(prove_covariance_manually)] struct S<'a, const N: usize> { x: [&'a u8; N] }");
-  EXPECT_EQ(manual.rfind(token_text("unsafe impl<'varn, const N: usize> varn::Varnable<'varn> for S<'static, N> "
-                                    "where { type Output = S<'varn, N>;"),
-                         0),
-            0u)
-      << manual;
-  EXPECT_NE(manual.find(token_text("__varn_derive_require_varnable::<'varn, [&'static u8; N]>")), std::string::npos);
+TEST(DeriveHoles, ManualArmsCheckEveryFieldOnce) {
+  struct Case {
+    const char* input;
+    const char* varnable_arms;
+    const char* static_arms;
+  } cases[] = {
+      {"struct Pair<'a, T: Clone> { label: &'a str, value: T, items: Cow<'a, [T]>, count: u32, }",
+       "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
+       "__varn_derive_require_varnable::<'varn, &'static str>(&raw const __binding_0); "
+       "__varn_derive_require_varnable::<'varn, Cow<'static, [T]>>(&raw const __binding_2); }",
+       "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
+       "__varn_derive_require_static::<'varn, T>(&raw const __binding_1); "
+       "__varn_derive_require_static::<'varn, u32>(&raw const __binding_3); }"},
+      {"enum Token<'a> { Word(&'a str), Int(u64), End }",
+       "Token::Word(__binding_0,) => { __varn_derive_require_varnable::<'varn, &'static str>(&raw const "
+       "__binding_0); } Token::Int(__binding_0,) => {} Token::End => {}",
+       "Token::Word(__binding_0,) => {} Token::Int(__binding_0,) => { "
+       "__varn_derive_require_static::<'varn, u64>(&raw const __binding_0); } Token::End => {}"},
+      {"enum E<'a> {}", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string out = expand(std::string("#[varn(prove_covariance_manually)] ") + c.input);
+    EXPECT_EQ(group_after(out, "match self"), token_text(c.varnable_arms)) << c.input;
+    EXPECT_EQ(group_after(out, "match output"), token_text(c.static_arms)) << c.input;
+  }
+}
+
+TEST(DeriveHoles, BoundsThatNameTheLifetimeNameNoUndeclaredOne) {
+  // What the implementation declares as its type parameters, and its where
+  // clause, in every shape.
+  struct Case {
+    const char* input;
+    const char* params;
+    const char* where;
+  } cases[] = {
+      // Outlives bounds become 'static, trait bounds higher-ranked.
+      {"struct S<'a, T: 'a>(&'a T);", "T: 'static", "T: 'static,"},
+      {"struct S<'a, T: Clone + 'a + Copy>(&'a T);", "T: Clone + 'static + Copy", "T: 'static,"},
+      {"struct S<'a, R: Read<'a>>(&'a R);", "R: for<'a> Read<'a>", "R: 'static,"},
+      {"struct S<'a, P: for<'b> Pair<'a, 'b>>(&'a P);", "P: for<'a, 'b> Pair<'a, 'b>", "P: 'static,"},
+      {"struct S<'a, T: (Tr<'a>) + ?Sized>(&'a T);", "T: (for<'a> Tr<'a>) + ?Sized", "T: 'static,"},
+      // The binder goes before the modifiers, as the compiler wants it.
+      {"struct S<'a, T: ~const Tr<'a>>(&'a T);", "T: for<'a> ~const Tr<'a>", "T: 'static,"},
+      // Compared without the raw prefix; the binder copies the parameter.
+      {"struct S<'r#a, T: 'a + Tr<'a>>(&'a T);", "T: 'static + for<'r#a> Tr<'a>", "T: 'static,"},
+      // Rewritten as everywhere, though the compiler refuses a lifetime
+      // that only an associated type names (a documented limit).
+      {"struct S<'a, I: Iterator<Item = &'a u8>>(&'a I);", "I: for<'a> Iterator<Item = &'a u8>", "I: 'static,"},
+      // A binder that declares the name itself (which the compiler refuses
+      // in the input) gets no second one.
+      {"struct S<'a, T: for<'a> Tr<'a>>(&'a T);", "T: for<'a> Tr<'a>", "T: 'static,"},
+      // Where predicates become higher-ranked as a whole...
+      {"struct S<'a, R>(&'a R) where R: Source<'a>, R: Copy;", "R", "R: 'static, for<'a> R: Source<'a>, R: Copy,"},
+      {"struct S<'a, T>(&'a T) where T: 'a, &'a T: Clone, for<'b> T: Pair<'a, 'b>;", "T",
+       "T: 'static, for<'a> T: 'a, for<'a> &'a T: Clone, for<'a, 'b> T: Pair<'a, 'b>,"},
+      // ...but for a bound's own binder: a binder may not nest in another.
+      {"struct S<'a, P>(&'a P) where P: for<'b> Pair<'a, 'b> + Tr<'a> + 'a;", "P",
+       "P: 'static, P: for<'a, 'b> Pair<'a, 'b> + for<'a> Tr<'a> + 'static,"},
+      // Without a lifetime parameter there is nothing to rewrite.
+      {"struct S<T> where for<'_does_not_matter> T: Tr<'_does_not_matter>;", "T",
+       "T: 'static, for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: Sized"},
+  };
+  for (const Case& c : cases) {
+    const std::string plain = c.input;
+    for (const std::string& input : {plain, "#[varn(prove_covariance_manually)] " + plain}) {
+      const std::string out = header(expand(input));
+      const size_t params = token_text("unsafe impl<'varn,").size() + 1;
+      EXPECT_EQ(out.substr(params, out.find(token_text("> varn::Varnable<")) - params - 1), token_text(c.params))
+          << input;
+      // The marker's field bounds follow the input's predicates.
+      EXPECT_EQ(out.substr(out.find(" where ") + 7, token_text(c.where).size()), token_text(c.where)) << input;
+    }
+  }
+}
+
+TEST(DeriveHoles, RewrittenBoundsCarryTheirSpans) {
+  const std::string source = "struct S<'a, T: 'a, R: Read<'a>>(&'a T, R);";
+  TokenStream input = lex_ok(source);
+  const Token apostrophe = input.tokens.at(3), name = input.tokens.at(4), read = input.tokens.at(13);
+  ASSERT_TRUE(name.is_ident("a") && read.is_ident("Read"));
+  TokenStream out = varnable_derive(std::move(input));
+  const std::string text = token_text(out);
+  ASSERT_EQ(text.rfind(token_text("unsafe impl<'varn, T: 'static, R: for<'a> Read<'a>>"), 0), 0u) << text;
+  // `'static` is made as the lifetime replacement makes it.
+  EXPECT_EQ(out.tokens[8].span, Span::call_site());
+  EXPECT_EQ(out.tokens[9].span, Span::call_site());
+  // `for`, `<` and `>` are made; the binder's lifetime is the parameter's.
+  for (size_t i : {13, 14, 17}) EXPECT_EQ(out.tokens[i].span, Span::call_site()) << i;
+  EXPECT_EQ(out.tokens[15].span, apostrophe.span);
+  EXPECT_EQ(out.tokens[16].span, name.span);
+  EXPECT_EQ(out.tokens[18].span, read.span);
+}
+
+TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
+  struct Case {
+    const char* params;
+    const char* name;
+  } cases[] = {
+      {"", "F"},          {"F", "_F"},          {"F, _F", "__F"}, {"_F, F", "__F"}, {"_F", "F"},
+      {"__F", "F"},       {"F, __F", "_F"},     {"r#F", "_F"},    {"FF, G", "F"},   {"const F: usize", "_F"},
+      {"F, const _F: u8", "__F"},
+  };
+  for (const Case& c : cases) {
+    const std::string params = c.params;
+    const std::string name = c.name;
+    // Lifetime-free, automatic and manual.
+    for (const std::string& input :
+         {"struct S<" + params + ">;", "struct S<'a, " + params + ">(&'a u8);",
+          "#[varn(prove_covariance_manually)] struct S<'F, " + params + ">(&'F u8);"}) {
+      const std::string out = expand(input);
+      EXPECT_NE(out.find(token_text("fn transform_mut<" + name + ">(&'varn mut self, f: " + name + ") where " + name +
+                                    ": 'static + for<'_varn> FnOnce(&'_varn mut Self::Output)")),
+                std::string::npos)
+          << input << "\n" << out;
+    }
+  }
 }
 
 TEST(Derive, CaseSelectionAndMarkerRecognition) {
@@ -166,6 +249,7 @@ TEST(Derive, CaseSelectionAndMarkerRecognition) {
     const std::string& shape;
   } cases[] = {
       {"struct S { x: u8 }", lifetime_free},
+      {"#[varn(prove_covariance_manually)] struct S { x: u8 }", lifetime_free},
       {"struct S<'a> { x: &'a u8 }", automatic},
       {"struct S<'a, 'b> { x: &'a u8, y: &'b u8 }", error},
       {"struct S<'a, 'b, 'c>(&'a u8, &'b u8, &'c u8);", error},
@@ -248,18 +332,16 @@ TEST(Derive, BinderLifetimesLengthenTheGeneratedNames) {
     EXPECT_NE(out.find(token_text("for<" + mut_lt + "> FnOnce(&" + mut_lt + " mut Self::Output)")), std::string::npos)
         << c.input;
   }
-  // Every place in the manual shape, the checking functions included.
+  // Every place in the manual shape, the checking functions included: no
+  // `'varn` is left but the field's own.
   std::string manual = expand(
       "#[varn(prove_covariance_manually)] struct S<'a> { f: for<'varn> fn(&'varn u8), x: &'a u8 }");
-  std::string expected =
-      "unsafe impl<'_varn, > varn::Varnable<'_varn> for S<'static, > where { type Output = S<'_varn, >; " +
-      manual_transform("S { f: __binding_0, x: __binding_1, } => { "
-                       "__varn_derive_require_varnable::<'_varn, &'static u8>(&raw const __binding_1); }",
-                       "S { f: __binding_0, x: __binding_1, } => { __varn_derive_require_static::<'_varn, "
-                       "for<'varn> fn(&'varn u8)>(&raw const __binding_0); }",
-                       "'_varn") +
-      manual_tail("'_varn", "'__varn");
-  EXPECT_EQ(manual, token_text(expected));
+  const std::string field = token_text("for<'varn> fn(&'varn u8)");
+  ASSERT_NE(manual.find(field), std::string::npos);
+  manual.erase(manual.find(field), field.size());
+  EXPECT_EQ((" " + manual + " ").find(" ' varn "), std::string::npos) << manual;
+  EXPECT_NE(manual.find(token_text("fn __varn_derive_require_static<'_varn: '_varn, T: 'static,>")), std::string::npos);
+  EXPECT_NE(manual.find(token_text("__varn_derive_require_varnable::<'_varn, &'static u8>")), std::string::npos);
 }
 
 TEST(Derive, ManualFieldBoundsFollowTheUsages) {
@@ -303,6 +385,34 @@ TEST(Derive, SpansOfCopiedAndMadeTokens) {
     }
   }
   EXPECT_TRUE(saw_binding);
+}
+
+TEST(Derive, CopiedPunctuationJoinsOnlyItsSuccessor) {
+  // Each input copies a punctuation mark joined to the next input token
+  // where that token does not follow: a field type's `>` before the
+  // template's `>` or `:`, a bound's `>` or `+` before the parameter list's
+  // `>`, a predicate's `>` or `:` before the template's `,`, a field type's
+  // `!` before `>`. Inside the copies, `>>` and lifetimes stay joined.
+  const char* const inputs[] = {
+      "#[varn(prove_covariance_manually)] struct S<'a> { cell: Cell<&'a u8>, last: u8 }",
+      "#[varn(prove_covariance_manually)] enum E<'a> { V(Cell<&'a u8>, u8), W { c: Cell<&'a u8>, } }",
+      "#[varn(prove_covariance_manually)] struct S<'a, T> { v: Vec<Vec<T>>, x: &'a u8 }",
+      "#[varn(prove_covariance_manually)] struct S<'a> { f: fn() -> !, x: &'a u8 }",
+      "struct S<'a, T: Tr<u8>>(&'a T);",
+      "struct S<'a, T: Clone+>(&'a T);",
+      "struct S<'a, T: Tr<'a>>(&'a T) where T: Iterator<Item = Vec<Vec<u8>>>, T:, &'a T: Tr<'a>;",
+      "struct S<T: Tr<u8>> where T: Tr<u8>, { x: Vec<Vec<T>>, }",
+  };
+  for (const char* source : inputs) {
+    const TokenStream input = index_spanned(source);
+    TokenStream out = varnable_derive(input);
+    EXPECT_EQ(fuzz::check_copied_spacing(input, out), "") << source << "\n" << to_source_text(out);
+  }
+  // The rule at work: `Cell<&'static u8>` and the template's `>` stay two
+  // tokens, and the type's `>` keeps its span.
+  const TokenStream input = index_spanned(inputs[0]);
+  const std::string text = to_source_text(varnable_derive(input));
+  EXPECT_NE(text.find("Cell <& 'static u8 > >"), std::string::npos) << text;
 }
 
 TEST(Derive, TemplatePunctuationSpacing) {

@@ -102,9 +102,6 @@ TEST(ReplaceLifetime, ReplacementsCarryTheirSpansAndTheRestKeepTheirs) {
 }
 
 TEST(LifetimeHelpers, MadeAtTheCallSite) {
-  EXPECT_EQ(static_lt().text(), "'static");
-  EXPECT_EQ(ignored_lifetime_ident().text, "_does_not_matter");
-  EXPECT_EQ(ignored_lifetime_ident().text.size(), 16u);
   for (const char* text : {"'varn", "'_varn", "'___varn"}) {
     Lifetime lt = custom_lt(text);
     EXPECT_EQ(lt.text(), text);

@@ -77,5 +77,22 @@ TEST(BoundLifetimeScans, ParametersAndWhereClauses) {
   EXPECT_EQ(check_where_clause_for_bound_lts(plain, *DeriveInput(plain).where_clause()), 0u);
 }
 
+TEST(NamesLifetime, AnywhereButInsideMacros) {
+  struct Case {
+    const char* type;
+    bool names;
+  } cases[] = {
+      {"Source<'a>", true},          {"&'a T", true},         {"dyn Tr + 'a", true},
+      {"Box<dyn Fn(&'a u8)>", true}, {"Box<dyn Fn() -> &'a u8>", true},
+      {"Tr<Item = &'a u8>", true},   {"&'r#a u8", true},      {"for<'b> fn(&'b u8)", false},
+      {"&'static u8", false},        {"Vec<m!('a)>", false},  {"&'ab u8", false},
+  };
+  Ident lifetime{"a", false, Span::call_site()};
+  for (const Case& c : cases) {
+    Tree tree = parse_type_ok(c.type);
+    EXPECT_EQ(names_lifetime(lifetime, tree, tree.root), c.names) << c.type;
+  }
+}
+
 }  // namespace
 }  // namespace varn

@@ -24,4 +24,13 @@ struct Behind<'a> {
     cow_of_cells: Cow<'a, [Cell<&'a u8>]>,
 }
 
+// Each refusal points at the field's type, in a tuple variant too and
+// whatever follows the type.
+#[derive(Varnable)]
+#[varn(prove_covariance_manually)]
+enum Variants<'a> {
+    Pair(Cell<&'a u8>, u8),
+    Named { first: Cell<&'a u8>, last: u8 },
+}
+
 fn main() {}

@@ -19,4 +19,13 @@ struct Exclusive<'a> {
     slot: &'a mut &'a u8,
 }
 
+// Bounds that name the lifetime change nothing to that.
+#[derive(Varnable)]
+struct Bounded<'a, T: 'a + Clone>
+where
+    T: 'a,
+{
+    cell: Cell<&'a T>,
+}
+
 fn main() {}

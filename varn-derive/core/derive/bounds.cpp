@@ -1,0 +1,146 @@
+#include "derive/bounds.h"
+
+#include "derive/lifetimes.h"
+#include "derive/visitor.h"
+
+namespace varn {
+
+namespace {
+
+bool is_punct(const Tree& tree, const Element* e, char c) {
+  return e->is_token() && tree.token(e->as_token()).is_punct(c);
+}
+
+// Copies a run of the input, rewriting the bounds that name the lifetime
+// on the way. The input's tokens are copied in ranges between the
+// rewritten places, so that copied neighbours keep their spacing.
+class BoundWriter {
+ public:
+  BoundWriter(const Analysis& a, const Tree& tree, TokenIndex from, TokenBuilder& out)
+      : a_(a), tree_(tree), out_(out), from_(from) {}
+
+  bool names_lifetime(NodeId n) const { return a_.lt_param && varn::names_lifetime(a_.lt_param_name, tree_, n); }
+
+  // The bounds among the elements [begin, end): trait bounds, lifetimes,
+  // `use<…>` and the `+` between them.
+  void bounds(const Element* begin, const Element* end) {
+    for (const Element* e = begin; e != end; ++e)
+      if (e->is_node() && names_lifetime(e->as_node())) bound(e->as_node());
+  }
+
+  // A trait bound or a where predicate: `'a` first in its binder, or
+  // `for<'a>` before the token `at`.
+  void make_higher_ranked(NodeId n, TokenIndex at) {
+    if (std::optional<NodeId> binder = tree_.child_of_kind(n, NodeKind::BoundLifetimes))
+      widen(*binder);
+    else
+      binder_before(at);
+  }
+
+  // Copies the input up to the token `end`.
+  void copy_to(TokenIndex end) {
+    out_.copy(tree_, from_, end);
+    from_ = end;
+  }
+
+ private:
+  void bound(NodeId n) {
+    switch (tree_.kind(n)) {
+      case NodeKind::Lifetime:
+        copy_to(tree_.first_token(n));
+        append_replacing_lifetime(out_, a_.lt_param_name, tree_, n, static_lt());
+        from_ = tree_.last_token(n) + 1;
+        return;
+      case NodeKind::TraitBound: {
+        // Before the modifiers (`for<'a> ~const Tr`), inside a parenthesis.
+        const TokenIndex first = tree_.first_token(n);
+        make_higher_ranked(n, tree_.token(first).is_open(Delimiter::Paren) ? first + 1 : first);
+        return;
+      }
+      default:  // `use<'a>` has no binder to take; left to the compiler
+        return;
+    }
+  }
+
+  void binder_before(TokenIndex at) {
+    copy_to(at);
+    out_.ident("for").punct('<');
+    lifetime_param();
+    out_.punct('>');
+  }
+
+  // `'a` first in the binder, unless it declares `'a` already: the compiler
+  // refuses that in the input, and a second `'a` would add an error more.
+  void widen(NodeId binder) {
+    for (NodeId param : tree_.children_of_kind(binder, NodeKind::LifetimeParam))
+      if (lifetime_name(tree_, *tree_.child_of_kind(param, NodeKind::Lifetime)).text == a_.lt_param_name.text) return;
+    copy_to(tree_.first_token(binder) + 2);  // `for` `<`
+    lifetime_param();
+    out_.punct(',');
+  }
+
+  // The apostrophe and name of the input's lifetime parameter, without the
+  // invisible group a macro fragment may have put around them.
+  void lifetime_param() {
+    const Token& name = lifetime_name(tree_, *a_.lt_param);
+    const auto at = static_cast<TokenIndex>(&name - tree_.tokens.tokens.data());
+    out_.copy(tree_, at - 1, at + 1);  // the apostrophe comes right before the name
+  }
+
+  const Analysis& a_;
+  const Tree& tree_;
+  TokenBuilder& out_;
+  TokenIndex from_;  // the first input token not yet copied
+};
+
+// True when a trait bound among [begin, end) names the lifetime inside a
+// binder of its own.
+bool binder_names_lifetime(const BoundWriter& w, const Tree& tree, const Element* begin, const Element* end) {
+  for (const Element* e = begin; e != end; ++e)
+    if (e->is_node() && tree.kind(e->as_node()) == NodeKind::TraitBound &&
+        tree.child_of_kind(e->as_node(), NodeKind::BoundLifetimes) && w.names_lifetime(e->as_node()))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void append_param_without_default(const Analysis& a, const Tree& input, NodeId param, TokenBuilder& out) {
+  // Attributes, `const`, the name, then `:` and the bounds (or a const
+  // parameter's type) up to the default's `=`.
+  const Element* const end = input.end(param);
+  const Element* colon = end;
+  const Element* equals = end;
+  for (const Element* e = input.begin(param); e != end && equals == end; ++e) {
+    if (is_punct(input, e, ':') && colon == end) colon = e;
+    if (is_punct(input, e, '=')) equals = e;
+  }
+  const TokenIndex stop = equals != end ? equals->as_token() : input.last_token(param) + 1;
+  const Element* const bounds = colon != end ? colon + 1 : equals;
+  bool any_bound = false;
+  for (const Element* e = bounds; e != equals && !any_bound; ++e) any_bound = e->is_node();
+  BoundWriter w(a, input, input.first_token(param), out);
+  if (!any_bound) {
+    w.copy_to(colon != end ? colon->as_token() : stop);
+    return;
+  }
+  if (input.kind(param) == NodeKind::TypeParam) w.bounds(bounds, equals);
+  w.copy_to(stop);
+}
+
+void append_where_predicate(const Analysis& a, const Tree& input, NodeId predicate, TokenBuilder& out) {
+  // `[for<…>] Type : bounds`
+  BoundWriter w(a, input, input.first_token(predicate), out);
+  if (w.names_lifetime(predicate)) {
+    const Element* const begin = input.begin(predicate);
+    const bool own_binder = input.kind(begin->as_node()) == NodeKind::BoundLifetimes;
+    if (!own_binder && !w.names_lifetime(begin->as_node()) &&
+        binder_names_lifetime(w, input, begin + 2, input.end(predicate)))
+      w.bounds(begin + 2, input.end(predicate));
+    else
+      w.make_higher_ranked(predicate, input.first_token(predicate));
+  }
+  w.copy_to(input.last_token(predicate) + 1);
+}
+
+}  // namespace varn
