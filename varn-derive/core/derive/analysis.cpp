@@ -1,6 +1,5 @@
 #include "derive/analysis.h"
 
-#include <algorithm>
 #include <string>
 
 #include "derive/lifetimes.h"
@@ -9,6 +8,10 @@
 namespace varn {
 
 namespace {
+
+void raise_to(size_t& count, size_t at_least) {
+  if (count < at_least) count = at_least;
+}
 
 bool is_type_or_const(const Tree& tree, NodeId param) {
   NodeKind k = tree.kind(param);
@@ -67,9 +70,9 @@ Analysis analyze(const DeriveInput& input) {
     if (tree.kind(param) == NodeKind::TypeParam) a.type_param_set.insert(param_name_token(tree, param).text);
 
   for (NodeId param : params)
-    a.underscore_count = std::max(a.underscore_count, check_parameter_for_bound_lts(tree, param));
+    raise_to(a.underscore_count, check_parameter_for_bound_lts(tree, param));
   if (where_clause)
-    a.underscore_count = std::max(a.underscore_count, check_where_clause_for_bound_lts(tree, *where_clause));
+    raise_to(a.underscore_count, check_where_clause_for_bound_lts(tree, *where_clause));
 
   if (const char* error = build_structure(input, a.structure))
     panic(std::string("failed to create the structure view of the type: ") + error);
@@ -80,7 +83,7 @@ Analysis analyze(const DeriveInput& input) {
   for (const VariantView& v : a.structure.variants) {
     for (const Binding& b : v.bindings) {
       CheckResult r = check_type_for_parameters(a.lt_param_name, a.type_param_set, tree, b.type);
-      a.underscore_count = std::max(a.underscore_count, r.underscore_count);
+      raise_to(a.underscore_count, r.underscore_count);
       a.field_usages.push_back(FieldParamUsage::from(r));
     }
   }

@@ -1,11 +1,22 @@
 #include "derive/structure.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace varn {
 
 namespace {
+
+// Writes `n` in decimal at `at` and returns where it ends.
+char* write_decimal(char* at, size_t n) {
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
 
 VariantView view_of(const Tree& tree, std::optional<NodeId> fields) {
   VariantView v;
@@ -17,7 +28,7 @@ VariantView view_of(const Tree& tree, std::optional<NodeId> fields) {
   const size_t prefix = std::strlen(name);
   for (NodeId field : list) {
     Span at = Span::call_site_at(tree.token(tree.first_token(field)).span);
-    char* end = std::to_chars(name + prefix, name + sizeof name, v.bindings.size()).ptr;
+    char* end = write_decimal(name + prefix, v.bindings.size());
     v.bindings.push_back(Binding{Ident{std::string(name, end), false, at}, field, field_type(tree, field),
                                  field_name(tree, field)});
   }

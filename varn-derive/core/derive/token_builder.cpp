@@ -1,6 +1,5 @@
 #include "derive/token_builder.h"
 
-#include <algorithm>
 
 #include "derive/panic.h"
 
@@ -91,7 +90,7 @@ TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
   // few tokens long, for which a range insert costs more than the copies.
   std::vector<Token>& tokens = out_.tokens;
   const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
-  if (needed > tokens.capacity()) tokens.reserve(std::max(needed, 2 * tokens.capacity()));
+  if (needed > tokens.capacity()) tokens.reserve(needed > 2 * tokens.capacity() ? needed : 2 * tokens.capacity());
   auto at = static_cast<uint32_t>(tokens.size());
   for (const Token* t = begin; t != end; ++t, ++at) {
     tokens.push_back(*t);

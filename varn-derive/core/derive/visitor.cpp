@@ -1,6 +1,5 @@
 #include "derive/visitor.h"
 
-#include <algorithm>
 
 #include "derive/lifetimes.h"
 #include "syntax/walk.h"
@@ -71,7 +70,7 @@ class Visitor : public Visit {
       if (name.size() < kStem.size() || name.substr(name.size() - kStem.size()) != kStem) continue;
       std::string_view rest = name.substr(0, name.size() - kStem.size());
       if (rest.find_first_not_of('_') != std::string_view::npos) continue;
-      underscore_count = std::max(underscore_count, rest.size() + 1);
+      if (underscore_count <= rest.size()) underscore_count = rest.size() + 1;
     }
     walk(n);
   }

@@ -1,8 +1,6 @@
 #include "wire/wire.h"
 
-#include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 #include "wire/wire_records.h"
 
@@ -84,7 +82,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
   // with an open of two, so at most two records per three bytes. A long
   // stream grows as usual past a bounded first size (the bytes may still
   // turn out malformed).
-  const size_t guess = std::min(len / 3 * 2 + 2, size_t{1} << 16);
+  const size_t guess = len / 3 < (size_t{1} << 15) ? len / 3 * 2 + 2 : size_t{1} << 16;
   out.tokens.reserve(guess);
   if (record_offsets != nullptr) record_offsets->reserve(guess);
   std::vector<uint32_t> open;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "wire/wire.h"
 #include "wire/wire_records.h"
@@ -109,7 +108,11 @@ VarnBuffer encode_output(const TokenStream& s, const InputRecords& input) {
   const size_t n = s.size();
   // Every entry is written before it is read: left uninitialised, as the
   // stream may be long.
-  std::unique_ptr<TokenFacts[]> facts(new TokenFacts[n + 1]);
+  struct Facts {
+    TokenFacts* entries;
+    ~Facts() { delete[] entries; }
+  } owned{new TokenFacts[n + 1]};
+  TokenFacts* const facts = owned.entries;
   // The entry past the end stands for no token: neither text nor input.
   facts[n] = TokenFacts{0, 0, false, false};
   const Token* const tokens = s.tokens.data();
