@@ -62,7 +62,9 @@ bool parse_bound_modifiers(Parser& p, bool* any) {
   TokenIndex before = p.position();
   if (p.eat_punct('~') && !p.eat_keyword("const")) return p.fail("`const` after `~`");
   if (p.position() == before) p.eat_keyword("const");
-  p.eat_keyword("async");
+  // `async` is a modifier before the rest of a bound, else a trait's name
+  // (`T: async + Send` in 2015 code).
+  if (p.peek_keyword("async") && peek_bound_start(p, 1)) p.bump();
   if (!p.eat_punct('?')) p.eat_punct('!');
   *any = p.position() != before;
   return true;

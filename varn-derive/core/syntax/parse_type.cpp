@@ -179,6 +179,14 @@ VARN_OUT_OF_LINE bool parse_keyword_bounds_type(Parser& p, TypeContext ctx, Node
   return finish_node(p, m, kind);
 }
 
+// Whether the `dyn` at the cursor begins a trait object: a bound follows it.
+// Else it is a name, as in 2015 code: the type `dyn`, the path `dyn<T>`, the
+// macro call `dyn!(…)`.
+bool peek_dyn_bound(const Parser& p) {
+  if (p.peek_punct('!', 1) && p.peek(2).kind == TokenKind::Open) return false;
+  return peek_bound_start(p, 1);
+}
+
 // `<T as Tr>::X`: the `::` after the qualified self belongs to the type.
 VARN_OUT_OF_LINE bool parse_qualified_path_type(Parser& p) {
   Parser::Marker m = p.start();
@@ -232,7 +240,7 @@ bool parse_type_node(Parser& p, TypeContext ctx) {
     return parse_bare_fn_rest(p, p.start());
   if (t.is_ident("for")) return parse_for_type(p, ctx);
   if (t.is_ident("impl")) return parse_keyword_bounds_type(p, ctx, NodeKind::TypeImplTrait);
-  if (t.is_ident("dyn") && peek_bound_start(p, 1))
+  if (t.is_ident("dyn") && peek_dyn_bound(p))
     return parse_keyword_bounds_type(p, ctx, NodeKind::TypeTraitObject);
   if (peek_path_start(p)) return parse_path_type(p, ctx);
   return p.fail("type");

@@ -121,17 +121,31 @@ VARN_OUT_OF_LINE bool parse_dot_suffix(Parser& p) {
   return p.finish(m, NodeKind::ExprField).has_value();
 }
 
+// Whether the node just finished is a closure with a return type, whose
+// body is a block: after it, postfix operators apply to the closure
+// (`|x| -> u8 { x }.f()` is a method call on the closure).
+bool last_is_closure_with_return_type(Parser& p) {
+  if (p.last_kind() != NodeKind::ExprClosure) return false;
+  const Tree& tree = p.tree();
+  const NodeId closure{static_cast<uint32_t>(tree.nodes.size() - 1)};
+  const size_t count = tree.child_count(closure);
+  const Element before_body = tree.child(closure, count - 2);
+  return before_body.is_node() && tree.kind(before_body.as_node()) == NodeKind::ReturnType;
+}
+
 // An operand and its postfix forms; `m` precedes its outer attributes.
 bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
   if (!parse_primary_expr(p, m, f)) return false;
   switch (*p.last_kind()) {
     // Their operand ran as far right as it could; nothing can follow.
     case NodeKind::ExprLet:
-    case NodeKind::ExprClosure:
     case NodeKind::ExprBreak:
     case NodeKind::ExprReturn:
     case NodeKind::ExprYield:
       return true;
+    case NodeKind::ExprClosure:
+      if (!last_is_closure_with_return_type(p)) return true;
+      break;
     default:
       break;
   }
