@@ -6,13 +6,19 @@ and how much each grew). Memory that grows linearly grows by the size
 ratio; the RSS growth is taken net of the memory of a trivial input.
 
     scripts/limits.py [--varn-expand build/varn-expand] [--scale 1.0] [--keep DIR]
+    scripts/limits.py --nesting [--varn-expand build/varn-expand]
 
---scale multiplies every size (0.1 for a quick look).
+--scale multiplies every size (0.1 for a quick look). --nesting prints instead,
+for each way to nest, the deepest nesting that expands (one more gets the
+"nesting too deep" error) and the stack varn-expand needs for it: the smallest
+stack limit (ulimit -s) under which it still expands, net of what a trivial
+input needs.
 """
 
 import argparse
 import pathlib
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -78,6 +84,83 @@ INPUTS = [
 ]
 
 
+FIELD = "struct S<'a> { a: &'a u8, f: "
+LENGTH = FIELD + "[u8; "
+
+# Each way to nest: a name and the text before, around and after the
+# repeated part; the README's nesting table lists them.
+NESTINGS = [
+    ("`Box<dyn Fn() -> …>`", FIELD, "Box<dyn Fn() -> ", "u8", ">", " }"),
+    ("braced const argument `W<{{{…}}}>`", FIELD + "W<", "{", "1", "}", "> }"),
+    ("blocks `{{{1}}}` in an expression", LENGTH, "{", "1", "}", "] }"),
+    ("parenthesised expressions", LENGTH, "(", "1", ")", "] }"),
+    ("`(1 + (1 + …))`", LENGTH, "(1 + ", "1", ")", "] }"),
+    ("index chain `x[x[…]]`", LENGTH, "x[", "0", "]", "] }"),
+    ("nested closures", LENGTH, "|x| ", "0", "", "] }"),
+    ("`Option<Option<…>>`", FIELD, "Option<", "u8", ">", " }"),
+    ("arrays `[[u8; 1]; 1]`", FIELD, "[", "u8", "; 1]", " }"),
+    ("parenthesised types", FIELD, "(", "u8", ")", " }"),
+    ("nested qualified paths", FIELD, "<", "S", " as Tr>::A", " }"),
+    ("`&'a &'a …`", FIELD, "&'a ", "u8", "", " }"),
+    ("`*const *const …`", FIELD, "*const ", "u8", "", " }"),
+    ("`fn() -> fn() -> …`", FIELD, "fn() -> ", "u8", "", " }"),
+    # No nesting, but a tree as tall as the parser builds: the walks' depth.
+    ("chain `x.f.f…` (tree height)", LENGTH + "x", ".f", "", "", "] }"),
+]
+
+
+def expands(varn_expand, path, stack_kib=None):
+    """Whether varn-expand expands the file, under a stack limit if given."""
+    def limit():
+        if stack_kib is not None:
+            resource.setrlimit(resource.RLIMIT_STACK, (stack_kib * 1024, stack_kib * 1024))
+    proc = subprocess.run([str(varn_expand), str(path)], capture_output=True, text=True,
+                          errors="replace", preexec_fn=limit)
+    return proc.returncode == 0 and "compile_error" not in proc.stdout[:200]
+
+
+def smallest(accepts, low, high):
+    """The smallest n in [low, high] that `accepts`, which holds from some n on."""
+    while low < high:
+        mid = (low + high) // 2
+        if accepts(mid):
+            high = mid
+        else:
+            low = mid + 1
+    return low
+
+
+def nesting_table(varn_expand, folder):
+    trivial = folder / "trivial.rs"
+    trivial.write_text("struct S;")
+    base = smallest(lambda kib: expands(varn_expand, trivial, kib), 8, 8192)
+    rows = [("construct", "deepest that expands", "one more", "stack, KiB")]
+    for name, before, open_, middle, close, after in NESTINGS:
+        path = folder / "nesting.rs"
+
+        def write(n):
+            path.write_text(before + open_ * n + middle + close * n + after)
+            return path
+
+        deepest = smallest(lambda n: not expands(varn_expand, write(n)), 1, 100_000) - 1
+        proc = subprocess.run([str(varn_expand), str(write(deepest + 1))], capture_output=True, text=True)
+        match = re.search(r'compile_error ?! ?\{ ?"([^"]*)', proc.stdout)
+        refused = match.group(1)[:18] + "…" if match else f"exit {proc.returncode}"
+        stack = smallest(lambda kib: expands(varn_expand, write(deepest), kib), 8, 65536)
+        rows.append((name, f"{deepest:,}", refused, f"{stack - base:,}"))
+        print(f"  {name}: done", file=sys.stderr)
+    print_table(rows)
+    print(f"(stack net of the {base} KiB a trivial input needs)")
+
+
+def print_table(rows):
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    for i, row in enumerate(rows):
+        print(" | ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+        if i == 0:
+            print("-+-".join("-" * w for w in widths))
+
+
 def run(varn_expand, path):
     """Outcome, seconds and max RSS (MB) of one varn-expand run."""
     proc = subprocess.run(["/usr/bin/time", "-v", str(varn_expand), str(path)],
@@ -104,6 +187,7 @@ def main():
     parser.add_argument("--varn-expand", default=str(ROOT / "build" / "varn-expand"))
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--keep", help="write the inputs here and keep them")
+    parser.add_argument("--nesting", action="store_true", help="the deepest nesting of each construct")
     args = parser.parse_args()
     varn_expand = pathlib.Path(args.varn_expand)
     if not varn_expand.exists():
@@ -112,6 +196,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="varn-limits-") as tmp:
         folder = pathlib.Path(args.keep or tmp)
         folder.mkdir(parents=True, exist_ok=True)
+        if args.nesting:
+            nesting_table(varn_expand, folder)
+            return
         trivial = folder / "trivial.rs"
         trivial.write_text("struct S;")
         _, _, base_rss = run(varn_expand, trivial)
@@ -132,11 +219,7 @@ def main():
                          f"x{b_sec / max(s_sec, 0.01):.1f}"))
             print(f"  {name}: done", file=sys.stderr)
 
-    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
-    for i, row in enumerate(rows):
-        print(" | ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
-        if i == 0:
-            print("-+-".join("-" * w for w in widths))
+    print_table(rows)
     print(f"(RSS growth is net of the {base_rss:.1f} MB a trivial input takes)")
 
 

@@ -62,7 +62,9 @@ bool parse_bound_modifiers(Parser& p, bool* any) {
   TokenIndex before = p.position();
   if (p.eat_punct('~') && !p.eat_keyword("const")) return p.fail("`const` after `~`");
   if (p.position() == before) p.eat_keyword("const");
-  p.eat_keyword("async");
+  // `async` is a modifier before the rest of a bound, else a trait's name
+  // (`T: async + Send` in 2015 code).
+  if (p.peek_keyword("async") && peek_bound_start(p, 1)) p.bump();
   if (!p.eat_punct('?')) p.eat_punct('!');
   *any = p.position() != before;
   return true;
@@ -83,8 +85,6 @@ bool parse_trait_bound_body(Parser& p) {
 }
 
 bool parse_trait_bound(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (p.peek_open(Delimiter::Paren)) {
     if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
@@ -98,7 +98,7 @@ bool parse_trait_bound(Parser& p) {
 }
 
 // `use<'a, T>`: the generic parameters an opaque type captures.
-bool parse_precise_capture(Parser& p) {
+VARN_OUT_OF_LINE bool parse_precise_capture(Parser& p) {
   Parser::Marker m = p.start();
   p.bump();  // `use`
   if (!p.eat_punct('<')) return p.fail("`<`");
@@ -131,8 +131,6 @@ bool parse_bound(Parser& p) {
 }
 
 bool parse_bounds(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   while (peek_bound_start(p)) {
     if (!parse_bound(p)) return false;
     if (!p.eat_punct('+')) break;
@@ -148,8 +146,8 @@ bool parse_trait_bound_after_binder(Parser& p, Parser::Marker m) {
 }
 
 bool parse_bound_lifetimes(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
+  Parser::Level level(p, Parser::Opens::Bracket);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   if (!p.eat_keyword("for")) return p.fail("`for`");
   if (!p.eat_punct('<')) return p.fail("`<`");
@@ -159,8 +157,8 @@ bool parse_bound_lifetimes(Parser& p) {
 
 bool parse_generics(Parser& p) {
   if (!p.peek_punct('<')) return true;
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
+  Parser::Level level(p, Parser::Opens::Bracket);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   p.bump();
   if (!parse_param_list_rest(p)) return false;
@@ -168,8 +166,6 @@ bool parse_generics(Parser& p) {
 }
 
 bool parse_where_predicate_node(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (p.peek_lifetime()) {
     if (!parse_lifetime(p)) return false;
@@ -186,8 +182,6 @@ bool parse_where_predicate_node(Parser& p) {
 
 bool parse_where_clause(Parser& p) {
   if (!p.peek_keyword("where")) return true;
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   p.bump();
   while (peek_predicate_start(p)) {

@@ -18,8 +18,6 @@ bool peek_unsafe_field(const Parser& p) {
 }
 
 bool parse_field(Parser& p, FieldStyle style) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (!parse_outer_attributes(p) || !parse_visibility(p)) return false;
   if (peek_unsafe_field(p)) p.bump();
@@ -50,8 +48,6 @@ bool parse_fields(Parser& p, FieldStyle style) {
 }
 
 bool parse_variant(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (!parse_outer_attributes(p) || !parse_visibility(p)) return false;
   if (!is_name(p.peek())) return p.fail("variant name");
@@ -107,8 +103,6 @@ bool parse_braced_body(Parser& p, bool had_generics, bool variants) {
 }  // namespace
 
 bool parse_derive_input_node(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (!parse_outer_attributes(p) || !parse_visibility(p)) return false;
   enum class Kind { Struct, Enum, Union } kind;

@@ -7,11 +7,14 @@ namespace varn {
 
 namespace {
 
-// Strict and reserved keywords of the 2018 and 2021 editions, less the path
-// keywords and `dyn` (see the header); `gen`, reserved only from 2024 on, is
-// still a common field name. By length and first letter: the parser asks
-// this of nearly every identifier, several times, and then compares at most
-// three words of known length.
+// The strict and reserved keywords of every edition, less the path keywords
+// (see the header). Those the 2018 edition added (`async`, `await`, `dyn`,
+// `try`) name types, fields and bindings in 2015 code, which the compiler
+// hands over as identifiers; where they are keywords, the tokens after them
+// tell (`async {`, `try {`, `x.await`, `dyn Trait`). `gen`, reserved only
+// from 2024 on, is still a common field name. By length and first letter:
+// the parser asks this of nearly every identifier, several times, and then
+// compares at most three words of known length.
 bool is_reserved(std::string_view word) {
   switch (word.size()) {
     case 1:
@@ -35,7 +38,6 @@ bool is_reserved(std::string_view word) {
         case 'm': return word == "mod" || word == "mut";
         case 'p': return word == "pub";
         case 'r': return word == "ref";
-        case 't': return word == "try";
         case 'u': return word == "use";
       }
       return false;
@@ -51,7 +53,6 @@ bool is_reserved(std::string_view word) {
       return false;
     case 5:
       switch (word[0]) {
-        case 'a': return word == "async" || word == "await";
         case 'b': return word == "break";
         case 'c': return word == "const";
         case 'f': return word == "false" || word == "final";

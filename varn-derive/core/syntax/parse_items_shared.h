@@ -12,8 +12,9 @@ namespace varn {
 
 // A keyword that can never name a type, field or path segment (`r#` lifts
 // it). The path keywords `self`, `Self`, `super`, `crate` are not among them,
-// nor are the weak keywords (`union`, `auto`, `default`, ...) and `dyn`,
-// which is a keyword only when a bound follows it.
+// nor are the weak keywords (`union`, `auto`, `default`, ...), nor those
+// that are names in 2015 code (`async`, `await`, `dyn`, `try`), keywords
+// only where the tokens after them make them so.
 bool is_reserved_word(const Token& t);
 
 // A name: an identifier that is not a reserved word.

@@ -13,7 +13,7 @@ bool is_segment_name(const Token& t, PathStyle style) {
   return is_name(t);
 }
 
-bool parse_paren_args(Parser& p) {
+VARN_OUT_OF_LINE bool parse_paren_args(Parser& p) {
   Parser::Marker m = p.start();
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
   while (!p.at_end()) {
@@ -48,7 +48,7 @@ bool parse_segment(Parser& p, PathStyle style) {
 // twice, which nested arguments would make exponential. The scan stops at
 // the end of the enclosing group and gives up past the nesting bound, where
 // the parse proper reports the error.
-bool assoc_binding_ahead(Parser& p) {
+VARN_OUT_OF_LINE bool assoc_binding_ahead(Parser& p) {
   const std::vector<Token>& tokens = p.tree().tokens.tokens;
   size_t i = p.position();
   if (i >= tokens.size() || tokens[i].kind != TokenKind::Ident) return false;
@@ -92,7 +92,7 @@ bool peek_const_value(const Parser& p) {
 // path such as `N` stays a type, as it would written out) and then as an
 // expression; the parser remembers the answer, so that a backtrack further
 // out never tries the same group twice.
-bool parse_group_arg(Parser& p) {
+VARN_OUT_OF_LINE bool parse_group_arg(Parser& p) {
   TokenIndex open = p.position();
   switch (p.group_content(open)) {
     case Parser::GroupContent::Type:
@@ -112,7 +112,7 @@ bool parse_group_arg(Parser& p) {
   return parse_expr(p, ExprContext::ConstArg);
 }
 
-bool parse_assoc_binding(Parser& p) {
+VARN_OUT_OF_LINE bool parse_assoc_binding(Parser& p) {
   Parser::Marker m = p.start();
   p.bump();
   if (p.peek_punct('<') && !parse_angle_args(p)) return false;
@@ -156,8 +156,6 @@ bool parse_lifetime(Parser& p) {
 }
 
 bool parse_path(Parser& p, PathStyle style) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   if (peek_path_sep(p)) p.bump_op("::");
   for (;;) {
@@ -179,8 +177,8 @@ bool parse_grouped_path(Parser& p, PathStyle style) {
 }
 
 bool parse_qself(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
+  Parser::Level level(p, Parser::Opens::Bracket);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   if (!p.eat_punct('<')) return p.fail("`<`");
   if (!parse_type_node(p)) return false;
@@ -190,8 +188,8 @@ bool parse_qself(Parser& p) {
 }
 
 bool parse_angle_args(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
+  Parser::Level level(p, Parser::Opens::Bracket);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   if (!p.eat_punct('<')) return p.fail("`<`");
   while (!p.peek_punct('>')) {

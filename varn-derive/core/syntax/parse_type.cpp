@@ -22,7 +22,7 @@ bool parse_bare_object_rest(Parser& p, Parser::Marker m) {
 
 // `(...)`: unit, tuple, parenthesised type, or the parenthesised first bound
 // of a bare trait object `(Tr) + Send`, which the `+` after the group tells.
-bool parse_paren_type(Parser& p, TypeContext ctx) {
+VARN_OUT_OF_LINE bool parse_paren_type(Parser& p, TypeContext ctx) {
   Parser::Marker m = p.start();
   if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
     if (!parse_bound(p)) return false;
@@ -49,7 +49,7 @@ bool parse_paren_type(Parser& p, TypeContext ctx) {
 }
 
 // `[T]` or `[T; N]`.
-bool parse_bracket_type(Parser& p) {
+VARN_OUT_OF_LINE bool parse_bracket_type(Parser& p) {
   Parser::Marker m = p.start();
   if (!p.enter_group(Delimiter::Bracket, "`[`")) return false;
   if (!parse_type_node(p)) return false;
@@ -65,7 +65,7 @@ bool parse_bracket_type(Parser& p) {
 
 // A type that a macro substituted, in an invisible group; before a `+`,
 // a path fragment that begins a bare trait object (`$p + Send`).
-bool parse_type_group(Parser& p, TypeContext ctx) {
+VARN_OUT_OF_LINE bool parse_type_group(Parser& p, TypeContext ctx) {
   Parser::Marker m = p.start();
   if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
     if (!parse_bound(p)) return false;
@@ -77,7 +77,9 @@ bool parse_type_group(Parser& p, TypeContext ctx) {
   return finish_node(p, m, NodeKind::TypeGroup);
 }
 
-bool parse_pointer_type(Parser& p) {
+VARN_OUT_OF_LINE bool parse_pointer_type(Parser& p) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   p.bump();  // `*`
   if (!p.eat_keyword("const") && !p.eat_keyword("mut")) return p.fail("`const` or `mut`");
@@ -86,7 +88,9 @@ bool parse_pointer_type(Parser& p) {
 }
 
 // `&'a mut T`; `&&T` arrives as two `&` and so nests naturally.
-bool parse_reference_type(Parser& p) {
+VARN_OUT_OF_LINE bool parse_reference_type(Parser& p) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   p.bump();  // `&`
   if (p.peek_lifetime() && !parse_lifetime(p)) return false;
@@ -95,7 +99,7 @@ bool parse_reference_type(Parser& p) {
   return finish_node(p, m, NodeKind::TypeReference);
 }
 
-bool parse_single_token_type(Parser& p, NodeKind kind) {
+VARN_OUT_OF_LINE bool parse_single_token_type(Parser& p, NodeKind kind) {
   Parser::Marker m = p.start();
   p.bump();
   return finish_node(p, m, kind);
@@ -131,7 +135,7 @@ bool abi_fragment_ahead(Parser& p) {
 
 // `unsafe extern "C" fn(A, b: B, ...) -> R`, finished at `m`, where a
 // `for<...>` binder may already stand.
-bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
+VARN_OUT_OF_LINE bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
   p.eat_keyword("unsafe");
   if (p.peek_keyword("extern")) {
     Parser::Marker abi = p.start();
@@ -159,7 +163,7 @@ bool peek_bare_fn_after_binder(const Parser& p) {
 
 // `for<'a>` starts a function pointer or, in old editions, a bare trait
 // object `for<'a> Fn(&'a u8)`.
-bool parse_for_type(Parser& p, TypeContext ctx) {
+VARN_OUT_OF_LINE bool parse_for_type(Parser& p, TypeContext ctx) {
   Parser::Marker m = p.start();
   if (!parse_bound_lifetimes(p)) return false;
   if (peek_bare_fn_after_binder(p)) return parse_bare_fn_rest(p, m);
@@ -168,15 +172,23 @@ bool parse_for_type(Parser& p, TypeContext ctx) {
   return finish_node(p, m, NodeKind::TypeTraitObject);
 }
 
-bool parse_keyword_bounds_type(Parser& p, TypeContext ctx, NodeKind kind) {
+VARN_OUT_OF_LINE bool parse_keyword_bounds_type(Parser& p, TypeContext ctx, NodeKind kind) {
   Parser::Marker m = p.start();
   p.bump();  // `impl` or `dyn`
   if (!parse_bounds_for(p, ctx)) return false;
   return finish_node(p, m, kind);
 }
 
+// Whether the `dyn` at the cursor begins a trait object: a bound follows it.
+// Else it is a name, as in 2015 code: the type `dyn`, the path `dyn<T>`, the
+// macro call `dyn!(…)`.
+bool peek_dyn_bound(const Parser& p) {
+  if (p.peek_punct('!', 1) && p.peek(2).kind == TokenKind::Open) return false;
+  return peek_bound_start(p, 1);
+}
+
 // `<T as Tr>::X`: the `::` after the qualified self belongs to the type.
-bool parse_qualified_path_type(Parser& p) {
+VARN_OUT_OF_LINE bool parse_qualified_path_type(Parser& p) {
   Parser::Marker m = p.start();
   if (!parse_qself(p)) return false;
   if (!peek_path_sep(p)) return p.fail("`::`");
@@ -186,7 +198,7 @@ bool parse_qualified_path_type(Parser& p) {
 }
 
 // A path, a macro call `m!(...)`, or the first bound of a bare trait object.
-bool parse_path_type(Parser& p, TypeContext ctx) {
+VARN_OUT_OF_LINE bool parse_path_type(Parser& p, TypeContext ctx) {
   Parser::Marker m = p.start();
   if (!parse_path(p, PathStyle::Type)) return false;
   if (p.peek_punct('!') && p.peek(1).kind == TokenKind::Open) {
@@ -206,6 +218,8 @@ bool parse_path_type(Parser& p, TypeContext ctx) {
 }  // namespace
 
 bool parse_return_type(Parser& p) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
   Parser::Marker m = p.start();
   if (!p.eat_op("->")) return p.fail("`->`");
   if (!parse_type_node(p, TypeContext::NoBounds)) return false;
@@ -213,8 +227,6 @@ bool parse_return_type(Parser& p) {
 }
 
 bool parse_type_node(Parser& p, TypeContext ctx) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   const Token& t = p.peek();
   if (t.is_open(Delimiter::Paren)) return parse_paren_type(p, ctx);
   if (t.is_open(Delimiter::Bracket)) return parse_bracket_type(p);
@@ -228,7 +240,7 @@ bool parse_type_node(Parser& p, TypeContext ctx) {
     return parse_bare_fn_rest(p, p.start());
   if (t.is_ident("for")) return parse_for_type(p, ctx);
   if (t.is_ident("impl")) return parse_keyword_bounds_type(p, ctx, NodeKind::TypeImplTrait);
-  if (t.is_ident("dyn") && peek_bound_start(p, 1))
+  if (t.is_ident("dyn") && peek_dyn_bound(p))
     return parse_keyword_bounds_type(p, ctx, NodeKind::TypeTraitObject);
   if (peek_path_start(p)) return parse_path_type(p, ctx);
   return p.fail("type");

@@ -7,9 +7,11 @@
 
 namespace varn {
 
-// How deeply constructs may nest before the parser gives up with an error;
-// it bounds every recursion over the tree.
-constexpr int kMaxNesting = 256;
+// How many levels of source a definition may nest before the parser gives
+// up with an error: one more bracket, one more `&`, one more closure, one
+// more `Box<dyn Fn() -> …>` is one more level (see Parser::Level). It bounds
+// the parser's recursion, and with it the stack a derive takes.
+constexpr int kMaxNesting = 512;
 
 // What a parse gives: the tree, or the error that stopped it.
 struct Parsed {

@@ -17,7 +17,7 @@ Parser::Parser(Tree& tree) : tree_(tree) {
   pending_.reserve(n);
   // Groups rarely nest deeper than this; growing from empty cost two or
   // three allocations per derive.
-  bounds_.reserve(16);
+  groups_.reserve(16);
   end_token_.kind = TokenKind::Punct;  // empty text: matches no test
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
@@ -75,11 +75,10 @@ bool Parser::eat_op(std::string_view op) {
 
 bool Parser::enter_group(Delimiter d, const char* expected) {
   if (!peek_open(d)) return fail(expected);
-  if (depth_ + static_cast<int>(bounds_.size()) >= kMaxNesting)
-    return fail_at(pos_, "nesting too deep: this definition nests deeper than the derive supports");
-  const Token& open = token_at(pos_);
-  bounds_.push_back(bound_);
-  bound_ = open.partner;
+  const Nesting outside = nesting_;
+  if (!open_level(Opens::Bracket)) return false;
+  groups_.push_back(OpenGroup{bound_, outside});
+  bound_ = token_at(pos_).partner;
   pending_.push_back(Element::token(pos_++));
   return true;
 }
@@ -87,8 +86,9 @@ bool Parser::enter_group(Delimiter d, const char* expected) {
 bool Parser::leave_group() {
   if (pos_ != bound_) return fail_at(pos_, "unexpected token");
   pending_.push_back(Element::token(pos_++));
-  bound_ = bounds_.back();
-  bounds_.pop_back();
+  bound_ = groups_.back().bound;
+  nesting_ = groups_.back().nesting;
+  groups_.pop_back();
   return true;
 }
 
@@ -127,7 +127,7 @@ std::nullopt_t Parser::fail_empty_node() {
 }
 
 std::nullopt_t Parser::fail_too_tall() {
-  fail_at(pos_ > 0 ? pos_ - 1 : 0, "nesting too deep: this definition nests deeper than the derive supports");
+  fail_at(pos_ > 0 ? pos_ - 1 : 0, kNestingTooDeep);
   return std::nullopt;
 }
 
@@ -143,7 +143,8 @@ Parser::Checkpoint Parser::save() const {
                     tree_.elements.size(),
                     heights_.size(),
                     bound_,
-                    bounds_.size(),
+                    groups_.size(),
+                    nesting_,
                     failed()};
 }
 
@@ -154,7 +155,8 @@ void Parser::restore(const Checkpoint& c) {
   tree_.elements.resize(c.elements);
   heights_.resize(c.heights);
   bound_ = c.bound;
-  bounds_.resize(c.bounds);
+  groups_.resize(c.groups);
+  nesting_ = c.nesting;
   if (!c.had_error) error_.messages.clear();
 }
 
@@ -234,9 +236,6 @@ bool Parser::fail_at(TokenIndex t, const char* message) {
 
 Error Parser::take_error() { return std::move(error_); }
 
-void Parser::fail_nesting() {
-  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0,
-          "nesting too deep: this definition nests deeper than the derive supports");
-}
+bool Parser::fail_nesting() { return fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, kNestingTooDeep); }
 
 }  // namespace varn

@@ -16,8 +16,28 @@
 namespace varn {
 
 // The tallest tree the parser builds; every walk over a tree recurses at most
-// this deep. Parse recursion itself is bounded by kMaxNesting (parser.h).
-constexpr uint32_t kMaxTreeHeight = 1024;
+// this deep. A level of source nesting (kMaxNesting, parser.h) builds about
+// ten nodes at most, one inside the next (`Box<dyn Fn() -> …>`: TypePath,
+// Path, PathSegment, AngleArgs, TypeTraitObject, TraitBound, Path,
+// PathSegment, ParenArgs, ReturnType), so that every nesting within that
+// limit fits. The chains that grow a tree without nesting (`x.f.f`,
+// `1 + 1 + 1`, `else if`) end here.
+constexpr uint32_t kMaxTreeHeight = 12 * kMaxNesting;
+
+// Keeps a grammar function out of line, so that its locals stay out of the
+// frame of the function that dispatches to it: the dispatchers recurse once
+// per level of nesting, and a level should cost the frames of what it
+// parses, not of everything it might have parsed.
+#if defined(__GNUC__)
+#define VARN_OUT_OF_LINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define VARN_OUT_OF_LINE __declspec(noinline)
+#else
+#define VARN_OUT_OF_LINE
+#endif
+
+constexpr const char* kNestingTooDeep =
+    "nesting too deep: this definition nests deeper than the derive supports";
 
 // How many token trees the outer attributes (`#` and a bracket group,
 // repeated) starting at `begin` span before `end`, counted in one walk:
@@ -105,6 +125,40 @@ class Parser {
   // The kind of the node just finished (the last pending element).
   std::optional<NodeKind> last_kind() const;
 
+  // ---- nesting ----
+  // Nesting is counted in levels of source (kMaxNesting, parser.h). A level
+  // opens at a bracket: a delimited group (enter_group), or the `<…>` of
+  // generic arguments or parameters, a qualified self or a binder. It opens
+  // as well at a prefix that nests what follows it without brackets: `&`
+  // and `*const` in types, `-> T`, a unary operator, a closure, the value of
+  // `return` and `break`, `let`, the head of `if`, `while`, `match` and
+  // `for`, the right side of an assignment, `&` and `@` in patterns. Every
+  // recursion of the grammar passes one of them. The first prefix directly
+  // inside a bracket takes no level of its own: `Vec<&T>`, `(-x)` and
+  // `Box<dyn Fn() -> T>` are one level each.
+  enum class Opens : uint8_t { Bracket, Prefix };
+  struct Nesting {
+    int levels = 0;
+    bool fresh_bracket = false;  // a bracket opened and no prefix in it took its level
+  };
+  // One level, for as long as it lives; construct it where the bracket or
+  // the prefix is parsed and return false when it is not ok().
+  class Level {
+   public:
+    // Inline, as the grammar opens one at every bracket and prefix; only
+    // a failure calls out.
+    Level(Parser& p, Opens what) : p_(p), saved_(p.nesting_), ok_(p.open_level(what)) {}
+    ~Level() { p_.nesting_ = saved_; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    bool ok() const { return ok_; }
+
+   private:
+    Parser& p_;
+    Nesting saved_;
+    bool ok_;
+  };
+
   // ---- backtracking ----
   struct Checkpoint {
     TokenIndex pos;
@@ -113,7 +167,8 @@ class Parser {
     size_t elements;
     size_t heights;
     TokenIndex bound;
-    size_t bounds;
+    size_t groups;
+    Nesting nesting;
     bool had_error;
   };
   Checkpoint save() const;
@@ -140,26 +195,20 @@ class Parser {
   bool fail(const char* expected);
   bool fail_at(TokenIndex t, const char* message);
   bool failed() const { return !error_.messages.empty(); }
+  // Past kMaxNesting or kMaxTreeHeight, at the cursor.
+  bool fail_nesting();
   Error take_error();
 
-  // ---- nesting ----
-  // One level of parse recursion; construct it at the top of every function
-  // that can recurse and return false when it is not ok().
-  class Nest {
-   public:
-    // Inline, as every grammar function opens one; only a failure calls out.
-    explicit Nest(Parser& p) : p_(p), ok_(++p.depth_ + static_cast<int>(p.bounds_.size()) <= kMaxNesting) {
-      if (!ok_) p.fail_nesting();
-    }
-    ~Nest() { --p_.depth_; }
-    Nest(const Nest&) = delete;
-    Nest& operator=(const Nest&) = delete;
-    bool ok() const { return ok_; }
-
-   private:
-    Parser& p_;
-    bool ok_;
+  // ---- binary operators ----
+  // The operators of the binary expressions being parsed that wait for
+  // their right operand, the innermost expression's on top: one stack for
+  // them all, so that no expression allocates its own, and no frame of the
+  // expression grammar, which recurses once per level, holds one.
+  struct WaitingOperator {
+    Marker lhs;
+    int prec;
   };
+  std::vector<WaitingOperator>& waiting_operators() { return waiting_operators_; }
 
   Tree& tree() { return tree_; }
 
@@ -168,20 +217,34 @@ class Parser {
   TokenIndex next_tree(TokenIndex i) const;
   const Token& peek_ahead(size_t ahead) const;
   std::string describe_current() const;
-  void fail_nesting();
+  bool open_level(Opens what) {
+    if (what == Opens::Prefix && nesting_.fresh_bracket) {
+      nesting_.fresh_bracket = false;
+      return true;
+    }
+    nesting_.fresh_bracket = what == Opens::Bracket;
+    if (++nesting_.levels <= kMaxNesting) return true;
+    return fail_nesting();
+  }
   std::nullopt_t fail_empty_node();
   std::nullopt_t fail_too_tall();
 
   Tree& tree_;
   TokenIndex pos_ = 0;
   TokenIndex bound_ = 0;  // end of the current group's contents
-  std::vector<TokenIndex> bounds_;  // enclosing bounds while inside groups
+  // The groups entered: the bound and the nesting to restore on leaving.
+  struct OpenGroup {
+    TokenIndex bound;
+    Nesting nesting;
+  };
+  std::vector<OpenGroup> groups_;
   std::vector<Element> pending_;
   std::vector<uint32_t> heights_;  // one per node
-  int depth_ = 0;
+  Nesting nesting_;
   Error error_;  // the first failure only
   Token end_token_;
   std::vector<GroupContent> group_contents_;  // by token index, sized on first use
+  std::vector<WaitingOperator> waiting_operators_;
 };
 
 // Runs one node parser over the whole stream; the node it finishes last is

@@ -59,7 +59,7 @@ struct Case {
 };
 
 TEST(Limits, HugeInputsExpandAndDeepOnesGetTheNestingError) {
-  constexpr size_t kDeep = 5000;   // levels: far past every nesting bound
+  constexpr size_t kDeep = 10000;  // levels: far past every nesting bound
   constexpr size_t kWide = 2000;   // fields, variants, parameters, attributes
   constexpr size_t kWideMarked = 500;  // the marked shape makes several checks per field
   const Case cases[] = {

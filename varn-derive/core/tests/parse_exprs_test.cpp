@@ -159,6 +159,15 @@ TEST(ParseExprs, PrecedenceAndAssociativity) {
       {"break 'a 1", "Break(break 'a Lit(1))"},
       {"size_of::<T>() * 2", "Binary(Call(Path(size_of::<T>) ( )) * Lit(2))"},
       {"#[a] x + y", "Binary(Path(Attribute(# [ a ]) x) + Path(y))"},
+      // With a return type the body is a block, and what follows applies to
+      // the closure; without one, the body takes it.
+      {"|x: u8| -> usize { 0 }.len()",
+       "MethodCall(Closure(| ClosureParam(PatIdent(x) : u8) | ReturnType(-> usize) "
+       "Block(Block({ StmtExpr(Lit(0)) }))) . len ( ))"},
+      {"|| -> u8 { 0 }()?[0] + 1",
+       "Binary(Index(Try(Call(Closure(|| ReturnType(-> u8) Block(Block({ StmtExpr(Lit(0)) }))) ( )) ?) "
+       "[ Lit(0) ]) + Lit(1))"},
+      {"|| x.len()", "Closure(|| MethodCall(Path(x) . len ( )))"},
   };
   for (const Case& c : kCases) EXPECT_EQ(parsed(c.source), c.expected) << c.source;
 }
@@ -197,6 +206,27 @@ TEST(ParseExprs, ConditionsBlocksAndStatements) {
        "Struct(S { FieldValue(a) , FieldValue(b : Lit(1)) , .. Path(c) })"},
       {"[0; N]", "Repeat([ Lit(0) ; Path(N) ])"},
       {"(a,)", "Tuple(( Path(a) , ))"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(parsed(c.source), c.expected) << c.source;
+}
+
+// `async`, `await` and `try` are names in 2015 code, keywords only where
+// the tokens after them make them so.
+TEST(ParseExprs, EditionKeywordsAsNames) {
+  const Case kCases[] = {
+      {"try { x }", "TryBlock(try Block({ StmtExpr(Path(x)) }))"},
+      {"async move {}", "Async(async move Block({ }))"},
+      {"async |x| x", "Closure(async | ClosureParam(PatIdent(x)) | Path(x))"},
+      {"try + async", "Binary(Path(try) + Path(async))"},
+      {"x.try + x.async + x.await",
+       "Binary(Binary(Field(Path(x) . try) + Field(Path(x) . async)) + Await(Path(x) . await))"},
+      {"try!(x)", "Macro(try ! ( x ))"},
+      {"{ let await = try::f(); await }",
+       "Block(Block({ StmtLocal(let PatIdent(await) = Call(Path(try::f) ( )) ;) "
+       "StmtExpr(Path(await)) }))"},
+      {"match x { async(try) => S { await: 1 } }",
+       "Match(match Path(x) { Arm(PatTupleStruct(async ( PatIdent(try) )) => "
+       "Struct(S { FieldValue(await : Lit(1)) })) })"},
   };
   for (const Case& c : kCases) EXPECT_EQ(parsed(c.source), c.expected) << c.source;
 }
@@ -327,6 +357,7 @@ TEST(ParseExprs, InsideTypeDefinitions) {
       "[u8; { const N: usize = 4; N * 2 }]",
       "[u8; std::mem::size_of::<T>() * 0]",
       "[u16; (LEN as usize) + 1]",
+      "[u8; |x: u8| -> usize { 0 }.len()]",
   };
   for (const char* source : kTypes) {
     TokenStream input = lex_ok(source);

@@ -67,6 +67,12 @@ const Case kItemShapes[] = {
     {"struct S(unsafe fn());",
      "DeriveInput(struct S FieldsUnnamed(( Field(TypeBareFn(unsafe fn ( ))) )) ;)"},
     {"crate struct S;", "DeriveInput(Visibility(crate) struct S ;)"},
+    // `try`, `async`, `await` and `dyn` are names in 2015 code.
+    {"struct try { try: u32 }",
+     "DeriveInput(struct try FieldsNamed({ Field(try : TypePath(Path(PathSegment(u32)))) }))"},
+    {"enum await { async(dyn) }",
+     "DeriveInput(enum await Variants({ Variant(async FieldsUnnamed(( "
+     "Field(TypePath(Path(PathSegment(dyn)))) ))) }))"},
 };
 
 TEST(ParseItem, BuildsTheLayoutOfEachForm) {
@@ -88,6 +94,9 @@ const char* const kItemsThatParse[] = {
     "#[unsafe(no_mangle)] struct S;",
     "struct S<T: ~const Tr + const Tr2 + async Fn() + !Send>(T);",
     "struct S(pub(in crate::a) m!(x), crate::A);",
+    "enum async { await { try: try::await<async>, dyn: dyn<u8> }, try = 1 }",
+    "struct S<async, 'try, T: async + dyn::Tr>(&'try async, dyn!(x), Box<dyn>, [u8; try::N]);",
+    "struct S<T>(T) where T: try::Tr<await = async>;",
 };
 
 TEST(ParseItem, AcceptsTheLanguagesDefinitionsAndRendersThemBack) {

@@ -87,8 +87,14 @@ const Case kTypeShapes[] = {
     {"for<'a> Tr<'a>",
      "TypeTraitObject(TraitBound(BoundLifetimes(for < LifetimeParam(Lifetime(' a)) >) "
      "Path(PathSegment(Tr AngleArgs(< Lifetime(' a) >)))))"},
-    // `dyn` is a keyword only before a bound.
+    // `dyn` is a keyword only before a bound; in 2015 code it is also a name.
     {"Vec<dyn>", "TypePath(Path(PathSegment(Vec AngleArgs(< TypePath(Path(PathSegment(dyn))) >))))"},
+    {"dyn<u8>", "TypePath(Path(PathSegment(dyn AngleArgs(< TypePath(Path(PathSegment(u8))) >))))"},
+    {"dyn!(x)", "TypeMacro(Path(PathSegment(dyn)) ! ( x ))"},
+    {"&dyn", "TypeReference(& TypePath(Path(PathSegment(dyn))))"},
+    {"try::await<async>",
+     "TypePath(Path(PathSegment(try) : : PathSegment(await AngleArgs(< "
+     "TypePath(Path(PathSegment(async))) >))))"},
 };
 
 TEST(ParseType, BuildsTheLayoutOfEachForm) {
@@ -156,6 +162,13 @@ const Case kPredicateShapes[] = {
      "Path(PathSegment(Tr2))))"},
     {"T:", "TypePredicate(TypePath(Path(PathSegment(T))) :)"},
     {"T: A +", "TypePredicate(TypePath(Path(PathSegment(T))) : TraitBound(Path(PathSegment(A))) +)"},
+    // `async` modifies a bound only before one: else it names the trait.
+    {"T: async Fn() + async",
+     "TypePredicate(TypePath(Path(PathSegment(T))) : TraitBound(async Path(PathSegment(Fn "
+     "ParenArgs(( ))))) + TraitBound(Path(PathSegment(async))))"},
+    {"T: async + Send",
+     "TypePredicate(TypePath(Path(PathSegment(T))) : TraitBound(Path(PathSegment(async))) + "
+     "TraitBound(Path(PathSegment(Send))))"},
 };
 
 TEST(ParseWherePredicate, BuildsLifetimeAndTypePredicates) {

@@ -62,11 +62,13 @@ size_t outer_attributes_ahead(const Look& p) {
 
 // Whether an item begins `k` token trees on.
 template <typename Look>
-bool item_ahead(const Look& p, size_t k) {
+VARN_OUT_OF_LINE bool item_ahead(const Look& p, size_t k) {
   const Token& t = p.peek(k);
   if (t.kind != TokenKind::Ident || t.raw) return false;
   const std::string& w = t.text;
-  for (const char* word : {"pub", "fn", "struct", "enum", "trait", "impl", "mod", "use", "type", "extern"})
+  static const char* const kItemWords[] = {"pub", "fn",  "struct", "enum", "trait",
+                                           "impl", "mod", "use",    "type", "extern"};
+  for (const char* word : kItemWords)
     if (w == word) return true;
   if (w == "const") return !p.peek_open(Delimiter::Brace, k + 1) && !closure_ahead(p, k);
   if (w == "static") return !closure_ahead(p, k);
@@ -96,7 +98,7 @@ bool item_ends_at_semicolon(const Parser& p, size_t k) {
   return p.peek_keyword("static", k) || p.peek_keyword("type", k) || p.peek_keyword("use", k);
 }
 
-bool parse_item_verbatim(Parser& p, size_t attributes) {
+VARN_OUT_OF_LINE bool parse_item_verbatim(Parser& p, size_t attributes) {
   Marker m = p.start();
   bool semicolon_only = item_ends_at_semicolon(p, attributes);
   // Generics can hold braced const expressions (`impl Foo<{ N }> {}`), so a
@@ -117,7 +119,7 @@ bool parse_item_verbatim(Parser& p, size_t attributes) {
 
 // Whether the invisible group `k` token trees on holds a `let` statement or
 // an item, rather than an expression.
-bool statement_fragment_ahead(Parser& p, size_t k) {
+VARN_OUT_OF_LINE bool statement_fragment_ahead(Parser& p, size_t k) {
   const std::vector<Token>& tokens = p.tree().tokens.tokens;
   TokenIndex open = p.position();
   for (size_t n = 0; n < k; ++n)
@@ -128,14 +130,14 @@ bool statement_fragment_ahead(Parser& p, size_t k) {
 }
 
 // The outer attributes spanning `attributes` token trees, then the group.
-bool parse_fragment_verbatim(Parser& p, size_t attributes) {
+VARN_OUT_OF_LINE bool parse_fragment_verbatim(Parser& p, size_t attributes) {
   Marker m = p.start();
   for (size_t k = 0; k <= attributes; ++k) p.bump();
   return finish(p, m, NodeKind::Verbatim);
 }
 
 // `let pat [: T] [= value [else { … }]];`
-bool parse_local(Parser& p) {
+VARN_OUT_OF_LINE bool parse_local(Parser& p) {
   Marker m = p.start();
   if (p.peek_punct('#') && !parse_outer_attributes(p)) return false;
   p.bump();  // let
@@ -185,11 +187,16 @@ bool parse_arm(Parser& p) {
   return finish(p, m, NodeKind::Arm);
 }
 
+// The head of `if`, `while`, `match` or `for`, before the braces: a level
+// of its own, as `if if a { b } else { c } { d }` nests.
+bool parse_head(Parser& p) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  return level.ok() && parse_expr_with(p, ExprFlags::no_struct_head());
+}
+
 }  // namespace
 
 bool parse_block(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Marker m = p.start();
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (p.peek_punct('#') && p.peek_punct('!', 1))
@@ -205,14 +212,12 @@ bool parse_if_expr(Parser& p, Marker m) {
   std::vector<Marker> ifs{m};
   for (;;) {
     p.bump();  // if
-    if (!parse_expr_with(p, ExprFlags::no_struct_head()) || !parse_block(p)) return false;
+    if (!parse_head(p) || !parse_block(p)) return false;
     if (!p.eat_keyword("else")) break;
     if (p.peek_keyword("if")) {
       // Each link nests one level deeper; a chain this long could never
       // be finished, so stop before reading the rest of it.
-      if (ifs.size() >= kMaxTreeHeight)
-        return p.fail_at(p.position(),
-                         "nesting too deep: this definition nests deeper than the derive supports");
+      if (ifs.size() >= kMaxTreeHeight) return p.fail_nesting();
       ifs.push_back(p.start());
       continue;
     }
@@ -227,7 +232,7 @@ bool parse_if_expr(Parser& p, Marker m) {
 
 bool parse_match_expr(Parser& p, Marker m) {
   p.bump();  // match
-  if (!parse_expr_with(p, ExprFlags::no_struct_head())) return false;
+  if (!parse_head(p)) return false;
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (!p.at_end())
     if (!parse_arm(p)) return false;
@@ -241,16 +246,14 @@ bool parse_loop_expr(Parser& p, Marker m) {
 
 bool parse_while_expr(Parser& p, Marker m) {
   p.bump();  // while
-  return parse_expr_with(p, ExprFlags::no_struct_head()) && parse_block(p) &&
-         finish(p, m, NodeKind::ExprWhile);
+  return parse_head(p) && parse_block(p) && finish(p, m, NodeKind::ExprWhile);
 }
 
 bool parse_for_expr(Parser& p, Marker m) {
   p.bump();  // for
   if (!parse_pattern(p)) return false;
   if (!p.eat_keyword("in")) return p.fail("`in`");
-  return parse_expr_with(p, ExprFlags::no_struct_head()) && parse_block(p) &&
-         finish(p, m, NodeKind::ExprForLoop);
+  return parse_head(p) && parse_block(p) && finish(p, m, NodeKind::ExprForLoop);
 }
 
 }  // namespace varn

@@ -70,16 +70,29 @@ void bump_n(Parser& p, size_t n) {
 
 bool ends_statement(Parser& p, ExprFlags f) { return f.stmt && last_is_block_like(p); }
 
-// The end of a range (`a..b`, `..=b`): everything that binds tighter.
-bool parse_range_end(Parser& p, size_t op_len, ExprFlags f) {
-  if (op_len == 3 || can_begin_expr(p, f)) return parse_binary_expr(p, kPrecOr, f.inner());
-  return true;
+// The range operator of `op_len` tokens at the cursor and the range's end
+// (everything that binds tighter), finishing the range begun at `m`.
+VARN_OUT_OF_LINE bool parse_range_rest(Parser& p, Parser::Marker m, size_t op_len, ExprFlags f) {
+  bump_n(p, op_len);
+  if ((op_len == 3 || can_begin_expr(p, f)) && !parse_binary_expr(p, kPrecOr, f.inner())) return false;
+  return p.finish(m, NodeKind::ExprRange).has_value();
+}
+
+// The assignment operator of `op_len` tokens at the cursor and its right
+// side, after the left side just parsed. Right-associative: `a = b = c` is
+// `a = (b = c)`.
+VARN_OUT_OF_LINE bool parse_assignment_rest(Parser& p, size_t op_len, ExprFlags f) {
+  Parser::Marker m = p.wrap_last();
+  bump_n(p, op_len);
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok() || !parse_expr_with(p, f.inner())) return false;
+  return p.finish(m, op_len == 1 ? NodeKind::ExprAssign : NodeKind::ExprBinary).has_value();
 }
 
 bool parse_unary_expr(Parser& p, ExprFlags f);
 
 // Everything after `.`: `.await`, a field or tuple index, a method call.
-bool parse_dot_suffix(Parser& p) {
+VARN_OUT_OF_LINE bool parse_dot_suffix(Parser& p) {
   Parser::Marker m = p.wrap_last();
   p.bump();  // .
   if (p.peek_keyword("await")) {
@@ -108,17 +121,31 @@ bool parse_dot_suffix(Parser& p) {
   return p.finish(m, NodeKind::ExprField).has_value();
 }
 
+// Whether the node just finished is a closure with a return type, whose
+// body is a block: after it, postfix operators apply to the closure
+// (`|x| -> u8 { x }.f()` is a method call on the closure).
+bool last_is_closure_with_return_type(Parser& p) {
+  if (p.last_kind() != NodeKind::ExprClosure) return false;
+  const Tree& tree = p.tree();
+  const NodeId closure{static_cast<uint32_t>(tree.nodes.size() - 1)};
+  const size_t count = tree.child_count(closure);
+  const Element before_body = tree.child(closure, count - 2);
+  return before_body.is_node() && tree.kind(before_body.as_node()) == NodeKind::ReturnType;
+}
+
 // An operand and its postfix forms; `m` precedes its outer attributes.
 bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
   if (!parse_primary_expr(p, m, f)) return false;
   switch (*p.last_kind()) {
     // Their operand ran as far right as it could; nothing can follow.
     case NodeKind::ExprLet:
-    case NodeKind::ExprClosure:
     case NodeKind::ExprBreak:
     case NodeKind::ExprReturn:
     case NodeKind::ExprYield:
       return true;
+    case NodeKind::ExprClosure:
+      if (!last_is_closure_with_return_type(p)) return true;
+      break;
     default:
       break;
   }
@@ -151,21 +178,15 @@ bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
   }
 }
 
-// Outer attributes, prefix operators and references, then the operand.
-bool parse_unary_expr(Parser& p, ExprFlags f) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
-  Parser::Marker m = p.start();
-  if (p.peek_punct('#') && !parse_outer_attributes(p)) return false;
-  if (p.peek_punct('-') || p.peek_punct('!') || p.peek_punct('*')) {
-    p.bump();
-    if (!parse_unary_expr(p, f.inner())) return false;
-    return p.finish(m, NodeKind::ExprUnary).has_value();
-  }
+// A prefix operator or reference at the cursor and its operand, finished
+// at `m`. One `&` at a time: `&&x` in prefix position is two references.
+VARN_OUT_OF_LINE bool parse_prefix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
+  NodeKind kind = NodeKind::ExprUnary;
   if (p.peek_punct('&')) {
-    // One `&` at a time: `&&x` in prefix position is two references.
+    kind = NodeKind::ExprReference;
     p.bump();
-    NodeKind kind = NodeKind::ExprReference;
     if (p.peek_keyword("raw") && (p.peek_keyword("const", 1) || p.peek_keyword("mut", 1))) {
       p.bump();
       p.bump();
@@ -173,16 +194,24 @@ bool parse_unary_expr(Parser& p, ExprFlags f) {
     } else {
       p.eat_keyword("mut");
     }
-    if (!parse_unary_expr(p, f.inner())) return false;
-    return p.finish(m, kind).has_value();
+  } else {
+    p.bump();
   }
+  if (!parse_unary_expr(p, f.inner())) return false;
+  return p.finish(m, kind).has_value();
+}
+
+// Outer attributes, prefix operators and references, then the operand.
+bool parse_unary_expr(Parser& p, ExprFlags f) {
+  Parser::Marker m = p.start();
+  if (p.peek_punct('#') && !parse_outer_attributes(p)) return false;
+  if (p.peek_punct('&') || p.peek_punct('-') || p.peek_punct('!') || p.peek_punct('*'))
+    return parse_prefix_expr(p, m, f);
   return parse_postfix_expr(p, m, f);
 }
 
 // A generic const argument: a literal, `-literal`, a block or a path.
 bool parse_const_arg(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Parser::Marker m = p.start();
   const Token& t = p.peek();
   bool literal = t.kind == TokenKind::Literal || t.is_ident("true") || t.is_ident("false");
@@ -296,70 +325,70 @@ bool parse_call_args(Parser& p) {
   return p.leave_group();
 }
 
+namespace {
+
+// Finishes the waiting operators above `base` that bind at least as tightly
+// as `prec`, top first.
+bool complete_operators(Parser& p, size_t base, int prec) {
+  std::vector<Parser::WaitingOperator>& waiting = p.waiting_operators();
+  while (waiting.size() > base && waiting.back().prec >= prec) {
+    if (!p.finish(waiting.back().lhs, NodeKind::ExprBinary)) return false;
+    waiting.pop_back();
+  }
+  return true;
+}
+
+// Before the binary operator `op`: whether a comparison already waits above
+// `base`, which the comparison `op` cannot follow.
+bool chains_comparisons(Parser& p, size_t base, BinaryOp op) {
+  if (op.prec != kPrecCompare) return false;
+  const std::vector<Parser::WaitingOperator>& waiting = p.waiting_operators();
+  for (size_t i = base; i < waiting.size(); ++i)
+    if (waiting[i].prec == kPrecCompare) return true;
+  return false;
+}
+
+}  // namespace
+
 bool parse_binary_expr(Parser& p, int min_prec, ExprFlags f) {
   if (!parse_unary_expr(p, f)) return false;
   if (ends_statement(p, f)) return true;
   // Operators waiting for their right operand, binding strictly more
-  // tightly from bottom to top; an operator that binds no more tightly than
-  // the top first completes it, which makes chains left-associative without
-  // recursion (the tree-height limit bounds how long they get).
-  struct Waiting {
-    Parser::Marker lhs;
-    int prec;
-  };
-  std::vector<Waiting> waiting;
-  auto complete_down_to = [&](int prec) {
-    while (!waiting.empty() && waiting.back().prec >= prec) {
-      if (!p.finish(waiting.back().lhs, NodeKind::ExprBinary)) return false;
-      waiting.pop_back();
-    }
-    return true;
-  };
+  // tightly from bottom to top, above those of the expressions this one is
+  // part of; an operator that binds no more tightly than the top first
+  // completes it, which makes chains left-associative without recursion
+  // (the tree-height limit bounds how long they get).
+  const size_t base = p.waiting_operators().size();
   for (;;) {
     std::optional<BinaryOp> op = peek_binary_op(p);
     if (!op || op->prec < min_prec) break;
-    if (op->prec == kPrecCompare) {
-      for (const Waiting& w : waiting)
-        if (w.prec == kPrecCompare)
-          return p.fail_at(p.position(), "comparison operators cannot be chained; use parentheses");
-    }
-    if (!complete_down_to(op->prec)) return false;
+    if (chains_comparisons(p, base, *op))
+      return p.fail_at(p.position(), "comparison operators cannot be chained; use parentheses");
+    if (!complete_operators(p, base, op->prec)) return false;
     if (op->prec == kPrecCast) {
       Parser::Marker m = p.wrap_last();
       p.bump();
       if (!parse_type_node(p, TypeContext::NoBounds) || !p.finish(m, NodeKind::ExprCast)) return false;
       continue;
     }
-    waiting.push_back(Waiting{p.wrap_last(), op->prec});
+    p.waiting_operators().push_back(Parser::WaitingOperator{p.wrap_last(), op->prec});
     bump_n(p, op->len);
     if (!parse_unary_expr(p, f.inner())) return false;
   }
-  return complete_down_to(0);
+  return complete_operators(p, base, 0);
 }
 
 bool parse_expr_with(Parser& p, ExprFlags f) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   if (size_t len = peek_range_op(p)) {
-    Parser::Marker m = p.start();
-    bump_n(p, len);
-    if (!parse_range_end(p, len, f) || !p.finish(m, NodeKind::ExprRange)) return false;
+    if (!parse_range_rest(p, p.start(), len, f)) return false;
   } else {
     if (!parse_binary_expr(p, kPrecOr, f)) return false;
     if (ends_statement(p, f)) return true;
-    if (size_t range = peek_range_op(p)) {
-      Parser::Marker m = p.wrap_last();
-      bump_n(p, range);
-      if (!parse_range_end(p, range, f) || !p.finish(m, NodeKind::ExprRange)) return false;
-    }
+    if (size_t len = peek_range_op(p); len != 0 && !parse_range_rest(p, p.wrap_last(), len, f))
+      return false;
   }
   size_t assign = peek_assign_op(p);
-  if (assign == 0) return true;
-  // Right-associative: `a = b = c` is `a = (b = c)`.
-  Parser::Marker m = p.wrap_last();
-  bump_n(p, assign);
-  if (!parse_expr_with(p, f.inner())) return false;
-  return p.finish(m, assign == 1 ? NodeKind::ExprAssign : NodeKind::ExprBinary).has_value();
+  return assign == 0 || parse_assignment_rest(p, assign, f);
 }
 
 bool parse_expr(Parser& p, ExprContext ctx) {

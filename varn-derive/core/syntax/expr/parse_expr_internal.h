@@ -73,12 +73,13 @@ bool last_is_block_like_fragment(Parser& p);
 // keyword expression. Outer attributes already parsed since `m` become its
 // first children.
 bool parse_primary_expr(Parser& p, Parser::Marker m, ExprFlags f);
-// Whether a closure begins `ahead` tokens on: `|`, or its qualifiers
-// (`const`, `static`, `async`, `move`, in that order) and then `|`. `Look`
-// is the Parser, or anything else with its peek functions.
+// The qualifiers a closure may begin with, in their order.
+constexpr const char* kClosureQualifiers[] = {"const", "static", "async", "move"};
+// Whether a closure begins `ahead` tokens on: `|`, or its qualifiers and
+// then `|`. `Look` is the Parser, or anything else with its peek functions.
 template <typename Look>
 bool closure_ahead(const Look& p, size_t ahead) {
-  for (const char* word : {"const", "static", "async", "move"})
+  for (const char* word : kClosureQualifiers)
     if (p.peek_keyword(word, ahead)) ++ahead;
   return p.peek_punct('|', ahead);
 }

@@ -26,7 +26,7 @@ bool parse_expr_list_rest(Parser& p, const char* expected) {
 }
 
 // `()`, `(a,)`, `(a, b)` are tuples; `(a)` is a parenthesised expression.
-bool parse_paren_expr(Parser& p, Marker m) {
+VARN_OUT_OF_LINE bool parse_paren_expr(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
   if (p.at_end()) return p.leave_group() && finish_node(p, m, NodeKind::ExprTuple);
   if (!parse_expr_with(p, ExprFlags{})) return false;
@@ -37,7 +37,7 @@ bool parse_paren_expr(Parser& p, Marker m) {
 }
 
 // `[a, b]` or `[a; n]`.
-bool parse_bracket_expr(Parser& p, Marker m) {
+VARN_OUT_OF_LINE bool parse_bracket_expr(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Bracket, "`[`")) return false;
   if (p.at_end()) return p.leave_group() && finish_node(p, m, NodeKind::ExprArray);
   if (!parse_expr_with(p, ExprFlags{})) return false;
@@ -51,7 +51,7 @@ bool parse_bracket_expr(Parser& p, Marker m) {
 }
 
 // The braces of `S { a, b: 1, ..base }`, after the path.
-bool parse_struct_body(Parser& p, Marker m) {
+VARN_OUT_OF_LINE bool parse_struct_body(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (!p.at_end()) {
     if (p.peek_op("..")) {
@@ -94,7 +94,7 @@ bool group_begins_with_path(Parser& p) {
 // An expression fragment from a macro, in an invisible group; before
 // braces, where a struct literal may stand, a path fragment naming the
 // struct (`$p { x: 1 }`), whose groups then stand around the Path node.
-bool parse_invisible_group_expr(Parser& p, Marker m, ExprFlags f) {
+VARN_OUT_OF_LINE bool parse_invisible_group_expr(Parser& p, Marker m, ExprFlags f) {
   if (!f.no_struct && p.peek_open(Delimiter::Brace, 1) && group_begins_with_path(p)) {
     if (!parse_grouped_path(p, PathStyle::Expression)) return false;
     return parse_struct_body(p, m);
@@ -137,7 +137,7 @@ bool parse_path_expr(Parser& p, Marker m, ExprFlags f) {
   return finish_node(p, m, NodeKind::ExprPath);
 }
 
-bool parse_closure_param(Parser& p) {
+VARN_OUT_OF_LINE bool parse_closure_param(Parser& p) {
   Marker m = p.start();
   if (p.peek_punct('#') && !parse_outer_attributes(p)) return false;
   if (!parse_pattern_no_alt(p)) return false;
@@ -150,8 +150,10 @@ bool parse_closure_param(Parser& p) {
 
 // `[for<'a>] [const] [static] [async] [move] |params| [-> T] body`.
 bool parse_closure(Parser& p, Marker m, ExprFlags f) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
   if (p.peek_keyword("for") && !parse_bound_lifetimes(p)) return false;
-  for (const char* word : {"const", "static", "async", "move"}) p.eat_keyword(word);
+  for (const char* word : kClosureQualifiers) p.eat_keyword(word);
   if (p.peek_op("||")) {
     p.bump();
     p.bump();
@@ -175,7 +177,7 @@ bool parse_closure(Parser& p, Marker m, ExprFlags f) {
 }
 
 // `'a: loop`, `'a: while`, `'a: for`, `'a: { }`.
-bool parse_labeled_expr(Parser& p, Marker m) {
+VARN_OUT_OF_LINE bool parse_labeled_expr(Parser& p, Marker m) {
   Marker label = p.start();
   if (!parse_lifetime(p)) return false;
   if (!p.peek_punct(':') || p.peek_op("::")) return p.fail("`:` after the label");
@@ -197,6 +199,8 @@ bool parse_keyword_block(Parser& p, Marker m, NodeKind kind) {
 
 // `break ['a] [value]`, `continue ['a]`, `return [value]`, `yield [value]`.
 bool parse_jump_expr(Parser& p, Marker m, ExprFlags f, NodeKind kind) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
   p.bump();
   bool labeled = kind == NodeKind::ExprBreak || kind == NodeKind::ExprContinue;
   if (labeled && p.peek_lifetime() && !parse_lifetime(p)) return false;
@@ -207,7 +211,9 @@ bool parse_jump_expr(Parser& p, Marker m, ExprFlags f, NodeKind kind) {
 
 // `let pat = scrutinee` in a condition. The scrutinee binds more tightly
 // than `&&`, which is how a let chain `let a = x && let b = y` splits.
-bool parse_let_expr(Parser& p, Marker m, ExprFlags f) {
+VARN_OUT_OF_LINE bool parse_let_expr(Parser& p, Marker m, ExprFlags f) {
+  Parser::Level level(p, Parser::Opens::Prefix);
+  if (!level.ok()) return false;
   p.bump();
   if (!parse_pattern(p)) return false;
   if (!p.peek_punct('=') || p.peek_op("==") || p.peek_op("=>")) return p.fail("`=`");
@@ -215,7 +221,7 @@ bool parse_let_expr(Parser& p, Marker m, ExprFlags f) {
   return parse_binary_expr(p, kPrecCompare, f.inner()) && finish_node(p, m, NodeKind::ExprLet);
 }
 
-bool parse_keyword_or_path_expr(Parser& p, Marker m, ExprFlags f) {
+VARN_OUT_OF_LINE bool parse_keyword_or_path_expr(Parser& p, Marker m, ExprFlags f) {
   const Token& t = p.peek();
   const std::string_view w = t.text;
   if (w == "true" || w == "false") {
@@ -272,8 +278,6 @@ bool parse_block_expr(Parser& p, Marker m) {
 }
 
 bool parse_primary_expr(Parser& p, Marker m, ExprFlags f) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   // Before the groups: a label may be a lifetime fragment in a group.
   if (p.peek_lifetime()) return parse_labeled_expr(p, m);
   const Token& t = p.peek();

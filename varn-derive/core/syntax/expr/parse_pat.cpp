@@ -191,7 +191,10 @@ bool parse_ident_pat(Parser& p, Marker m) {
   const Token& name = p.peek();
   if (name.kind != TokenKind::Ident || is_reserved_word(name)) return p.fail("binding name");
   p.bump();
-  if (p.eat_punct('@') && !parse_pattern_no_alt(p)) return false;
+  if (p.eat_punct('@')) {
+    Parser::Level level(p, Parser::Opens::Prefix);
+    if (!level.ok() || !parse_pattern_no_alt(p)) return false;
+  }
   return finish_node(p, m, NodeKind::PatIdent);
 }
 
@@ -214,8 +217,6 @@ bool name_continues_path(const Parser& p) {
 }  // namespace
 
 bool parse_pattern_no_alt(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Marker m = p.start();
   const Token& t = p.peek();
   if (p.peek_op("..=") || p.peek_op("...")) {
@@ -235,6 +236,8 @@ bool parse_pattern_no_alt(Parser& p) {
     return finish_node(p, m, NodeKind::PatWild);
   }
   if (p.peek_punct('&')) {
+    Parser::Level level(p, Parser::Opens::Prefix);
+    if (!level.ok()) return false;
     // One `&` at a time: `&&p` is two references.
     p.bump();
     p.eat_keyword("mut");
@@ -258,8 +261,6 @@ bool parse_pattern_no_alt(Parser& p) {
 }
 
 bool parse_pattern(Parser& p) {
-  Parser::Nest n(p);
-  if (!n.ok()) return false;
   Marker m = p.start();
   bool alternatives = peek_alternative_bar(p);
   if (alternatives) p.bump();  // a leading `|`
