@@ -4,16 +4,16 @@
 //! What the derive runs lives in four folders, by phase: the syntax (tokens,
 //! tree, walker, the parser of items, types and paths), its expressions
 //! (which types hold in array lengths and const arguments), the generator,
-//! and the wire form. Each folder is one translation unit: a file written
-//! here that includes the folder's sources. The core's headers define what
-//! every source shares (tokens, the tree, the standard containers of them),
-//! so compiling the sources one by one would compile that again for each;
-//! as one unit per folder it is compiled four times, and the units still
-//! share the cores of the machine: the folders are about equal in cost but
-//! for the wire form, so two cores finish them at about the same time, and
-//! four finish in the time of the largest. `core/tooling` and `core/tests` are built
-//! by CMake only (the lexer, the CLI's and the tests' pieces, the unit
-//! tests) and are not part of the package.
+//! and the wire form. `core/units.txt` lists them with how much each is
+//! optimised, whatever the user's profile: the generator runs on every derive
+//! of every build. Each folder is one translation unit, a file written here
+//! that includes the folder's sources: the core's headers define what every
+//! source shares (tokens, the tree, the standard containers of them), so
+//! compiling the sources one by one would compile that again for each. The
+//! units still share the cores of the machine: two cores finish the four at
+//! about the same time, and four in the time of the largest. `core/tooling`
+//! and `core/tests` are built by CMake only (the lexer, the CLI's and the
+//! tests' pieces, the unit tests) and are not part of the package.
 //!
 //! The units are compiled on scoped threads, each with a clone of one
 //! `cc::Build`, rather than through cc's `parallel` feature: that feature
@@ -23,20 +23,18 @@ use std::fmt::Write as _;
 use std::path::{Path, PathBuf};
 use std::process::exit;
 
-/// The unit folders, the costliest first so that none of them starts last
-/// and holds up the archive alone.
-const UNITS: &[&str] = &["derive", "syntax", "syntax/expr", "wire"];
-
-/// The optimisation level of every unit, whatever the user's profile: the
-/// generator runs on every derive of every build. `-O1` compiles in about
-/// two thirds of the time of `-O2`, and the derive then runs about a tenth
-/// more instructions, a small part of what a derive costs in rustc.
-const OPT_LEVEL: u32 = 1;
+/// One translation unit: a folder of `core/` and how much it is optimised.
+struct Unit {
+    folder: String,
+    opt_level: String,
+}
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
-    for unit in UNITS {
-        println!("cargo:rerun-if-changed=core/{unit}");
+    println!("cargo:rerun-if-changed=core/units.txt");
+    let units = read_units();
+    for unit in &units {
+        println!("cargo:rerun-if-changed=core/{}", unit.folder);
     }
     let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
 
@@ -46,21 +44,25 @@ fn main() {
         .std("c++17")
         // Debug information would only slow the build.
         .debug(false)
-        .opt_level(OPT_LEVEL)
         .include("core");
     check_compiler(&build, &out_dir);
+    // `g` is -Og, which only GCC and Clang have; elsewhere the unit gets 1.
+    let has_og = build.get_compiler().is_like_gnu() || build.get_compiler().is_like_clang();
 
-    let units: Vec<PathBuf> = UNITS
+    let sources: Vec<(PathBuf, &str)> = units
         .iter()
-        .map(|unit| write_unit(unit, &out_dir))
+        .map(|unit| {
+            let level = if unit.opt_level == "g" && !has_og { "1" } else { &unit.opt_level };
+            (write_unit(&unit.folder, &out_dir), level)
+        })
         .collect();
     // Cargo's `-j`: the compiler processes are the build's jobs.
     let jobs = std::env::var("NUM_JOBS")
         .ok()
         .and_then(|jobs| jobs.parse().ok())
         .unwrap_or(1usize)
-        .clamp(1, units.len());
-    let queue = std::sync::Mutex::new(units.iter());
+        .clamp(1, sources.len().max(1));
+    let queue = std::sync::Mutex::new(sources.iter());
     let mut objects: Vec<PathBuf> = std::thread::scope(|scope| {
         let workers: Vec<_> = (0..jobs)
             .map(|_| {
@@ -68,10 +70,10 @@ fn main() {
                     let mut objects = Vec::new();
                     loop {
                         let next = queue.lock().map(|mut queue| queue.next());
-                        let Ok(Some(unit)) = next else {
+                        let Ok(Some((source, level))) = next else {
                             return objects;
                         };
-                        objects.extend(build.clone().file(unit).compile_intermediates());
+                        objects.extend(build.clone().opt_level_str(level).file(source).compile_intermediates());
                     }
                 })
             })
@@ -84,6 +86,22 @@ fn main() {
     // The same archive whatever order the units finished in.
     objects.sort();
     build.objects(&objects).compile("varn_core");
+}
+
+/// The units of `core/units.txt`: a folder and an optimisation level a line,
+/// `#` comments and blank lines aside.
+fn read_units() -> Vec<Unit> {
+    let text = std::fs::read_to_string("core/units.txt")
+        .unwrap_or_else(|error| panic!("cannot read core/units.txt: {error}"));
+    text.lines()
+        .map(|line| line.split('#').next().unwrap_or_default())
+        .filter_map(|line| {
+            let mut words = line.split_whitespace();
+            let folder = words.next()?;
+            let opt_level = words.next().unwrap_or_else(|| panic!("core/units.txt: no level for {folder}"));
+            Some(Unit { folder: folder.to_owned(), opt_level: opt_level.to_owned() })
+        })
+        .collect()
 }
 
 /// Writes the unit of one folder: an include of each of its sources, in

@@ -1,6 +1,4 @@
 // The parser's cursor, node builder, backtracking, errors and nesting bound.
-#include <algorithm>
-
 #include "syntax/parser.h"
 #include "syntax/parser_internal.h"
 
@@ -109,7 +107,8 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
   // push_back was the parser's largest single cost.
   uint32_t height = 1;
   for (size_t i = 0; i < count; ++i)
-    if (children[i].is_node()) height = std::max(height, heights_[children[i].as_node().index] + 1);
+    if (children[i].is_node() && heights_[children[i].as_node().index] >= height)
+      height = heights_[children[i].as_node().index] + 1;
   if (height > kMaxTreeHeight) return fail_too_tall();
   const uint32_t first = static_cast<uint32_t>(tree_.elements.size());
   tree_.elements.insert(tree_.elements.end(), children, children + count);
