@@ -8,7 +8,7 @@ namespace varn {
 // The builder's own tokens are made in place, text included: no token is
 // built aside and moved in. The text of a fresh token is empty, so it is
 // appended rather than assigned: append (and push_back for one character,
-// which inlines) cost a fraction of assign, and the builder makes hundreds
+// which inlines) costs a fraction of assign, and the builder makes hundreds
 // of tokens per derive.
 Token& TokenBuilder::add(TokenKind kind, Span span) {
   Token& t = out_.tokens.emplace_back();

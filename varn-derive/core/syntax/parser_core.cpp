@@ -13,8 +13,7 @@ Parser::Parser(Tree& tree) : tree_(tree) {
   tree_.elements.reserve(2 * n);
   heights_.reserve(n);
   pending_.reserve(n);
-  // Groups rarely nest deeper than this; growing from empty cost two or
-  // three allocations per derive.
+  // Groups rarely nest deeper than this, so a derive allocates it once.
   groups_.reserve(16);
   end_token_.kind = TokenKind::Punct;  // empty text: matches no test
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
@@ -103,8 +102,9 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
   const size_t count = pending_.size() - m;
   const Element* children = pending_.data() + m;
   // The height is measured first, so that the children are copied only into
-  // a node that is within bounds, and then in one block: per-element
-  // push_back was the parser's largest single cost.
+  // a node that is within bounds, and then in one block: every node's
+  // children pass through here, and a push per element would be the
+  // parser's largest cost.
   uint32_t height = 1;
   for (size_t i = 0; i < count; ++i)
     if (children[i].is_node() && heights_[children[i].as_node().index] >= height)

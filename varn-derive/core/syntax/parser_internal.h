@@ -80,7 +80,7 @@ class Parser {
 
   // Adds the current token to the node being built and advances. An `Open`
   // token is added alone; see enter_group. Inline: the parser bumps about
-  // twice per token, and the call cost as much as the work.
+  // twice per token, and a call would cost as much as the work.
   void bump() {
     if (pos_ >= bound_) return;
     if (token_at(pos_).kind == TokenKind::Open) {

@@ -77,7 +77,7 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
   Reader in(data, len);
   TokenStream out;
   // Sized for the most records the bytes can hold, so that the tokens are
-  // never moved while decoding (a regrowth cost a third of the decode):
+  // never moved while decoding (a regrowth would cost a third of the decode):
   // every record takes two bytes or more but a close, and each close pairs
   // with an open of two, so at most two records per three bytes. A long
   // stream grows as usual past a bounded first size (the bytes may still

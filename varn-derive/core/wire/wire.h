@@ -64,8 +64,8 @@ struct InputRecords {
 };
 
 // Runs of fewer call-site tokens go as records: a parse has a fixed cost,
-// and so does joining its stream to the trees around it (measured over the
-// benchmark crate: 10 to 16 cost least).
+// and so does joining its stream to the trees around it (over the rustc
+// benchmark's crate, runs of 10 to 16 tokens are where the two balance).
 constexpr size_t kMinTextRun = 12;
 
 // The output form the bridge rebuilds fastest: call-site runs as text, input
