@@ -1,74 +1,125 @@
 #!/usr/bin/env bash
-# Clean-build cost of varn-derive (`cargo build -p varn-derive`, debug and
-# release, from an empty target directory), beside a do-nothing proc-macro
-# crate on syn (full, visit, visit-mut) + quote + proc-macro2 and a trivial
-# proc-macro crate with no dependencies (bench/syn-baseline and
-# bench/trivial-derive, each its own workspace); and bench/build-nocc, the
-# same bridge and core with a build script that runs the C++ compiler itself.
+# What the derive costs a user's clean build: clean debug `cargo build` of a
+# small user crate with five derived types (bench/build-cost/user.rs) on
+# varn, beside the same source on a do-nothing derive that parses its input
+# with syn 2 (full, visit, visit-mut) + quote + proc-macro2, reached through
+# a facade crate where varn stands. Each graph also once more with another
+# syn-2 derive in it, the case of a user whose build compiles syn 2 anyway,
+# beside a build of that derive alone: what adding either derive costs there.
+# Every build runs on every core and on two (`taskset -c 0,1` with
+# CARGO_BUILD_JOBS=2), and the C++ compiler runs through
+# bench/build-cost/cxx-time.sh, which logs its CPU seconds.
 #
-#   scripts/bench-build.sh [RUNS]        (default 5 rounds)
+#   scripts/bench-build.sh [--varn DIR]... [RUNS]
+#       RUNS rounds (default 5), each one build of every variant side by
+#       side; medians, ratios to the syn-2 crate, CPU seconds of the whole
+#       build and of the C++ compiler. --varn adds the varn of another
+#       checkout of this repository (DIR its root) beside this one's.
+#   scripts/bench-build.sh --timings [--varn DIR]... [RUNS]
+#       RUNS clean builds (default 3) of every variant on two cores with
+#       `cargo build --timings`: the median start and duration of each unit
+#       of the build and of each C++ compiler process.
 #
 # Dependencies are fetched first and every build runs --offline, so no
 # download is timed. Target directories live under target-bench/build-cost/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-5}
-out=$root/target-bench/build-cost
+crates=$root/bench/build-cost
+mode=rounds
+runs=
+checkouts=("$root")
+while (($#)); do
+  case $1 in
+    --timings) mode=timings ;;
+    --varn) checkouts+=("$(cd "$2" && pwd)"); shift ;;
+    *) runs=$1 ;;
+  esac
+  shift
+done
+if [[ $mode == timings ]]; then runs=${runs:-3}; else runs=${runs:-5}; fi
+out=$root/target-bench/build-cost/$mode
+rm -rf "$out"
 mkdir -p "$out"
 
-main=$root/Cargo.toml
-syn=$root/bench/syn-baseline/Cargo.toml
-trivial=$root/bench/trivial-derive/Cargo.toml
-nocc=$root/bench/build-nocc/Cargo.toml
-for manifest in "$main" "$syn" "$trivial" "$nocc"; do
-  cargo fetch --quiet --manifest-path "$manifest"
+# The user crate on each checkout's varn. Another checkout's is a copy of
+# bench/build-cost/derive whose paths lead to that checkout's varn and to
+# this checkout's user source.
+declare -A manifest
+labels=()
+for dir in "${checkouts[@]}"; do
+  [[ -f $dir/varn/Cargo.toml ]] || { echo "no varn/ in $dir" >&2; exit 2; }
+  label=$(git -C "$dir" rev-parse --short HEAD)
+  [[ -z ${manifest[$label]:-} ]] || { echo "$dir: commit $label is already built" >&2; exit 2; }
+  if [[ $dir == "$root" ]]; then
+    manifest[$label]=$crates/derive/Cargo.toml
+  else
+    copy=$out/crates/$label
+    mkdir -p "$copy"
+    cp "$crates/derive/Cargo.lock" "$copy/"
+    sed -e "s|\"\.\./\.\./\.\./varn\"|\"$dir/varn\"|" -e "s|\"\.\./|\"$crates/|" \
+      "$crates/derive/Cargo.toml" >"$copy/Cargo.toml"
+    grep -q "\"$dir/varn\"" "$copy/Cargo.toml" || { echo "varn's path not found in derive/Cargo.toml" >&2; exit 2; }
+    manifest[$label]=$copy/Cargo.toml
+  fi
+  labels+=("$label")
+done
+manifest[syn2]=$crates/syn2/Cargo.toml
+# syn 2 and the other derive on it, without the user crate: the part of the
+# syn-in-graph builds that is there before either derive is added.
+manifest[syn-only]=$crates/syn-in-graph/Cargo.toml
+for label in "${labels[@]}" syn2 syn-only; do
+  cargo fetch --quiet --manifest-path "${manifest[$label]}"
 done
 
-args=()
-add() {  # NAME TARGET-SUBDIR CARGO-ARGS...
-  local name=$1 dir=$out/$2
-  shift 2
-  args+=(--prepare "rm -rf $dir" -n "$name" "CARGO_TARGET_DIR=$dir cargo build --quiet --offline $*")
-}
-add "varn-derive debug" varn-derive-debug -p varn-derive --manifest-path "$main"
-add "varn-derive release" varn-derive-release -p varn-derive --release --manifest-path "$main"
-# The same bridge and core built without the cc crate (bench/build-nocc).
-add "varn-derive-nocc debug" nocc-debug --manifest-path "$nocc"
-add "varn-derive-nocc release" nocc-release --release --manifest-path "$nocc"
-add "syn baseline debug" syn-debug --manifest-path "$syn"
-add "syn baseline release" syn-release --release --manifest-path "$syn"
-add "trivial debug" trivial-debug --manifest-path "$trivial"
-add "trivial release" trivial-release --release --manifest-path "$trivial"
+all=$(nproc)
+core_counts=("$all" 2)
+[[ $mode == timings || $all -le 2 ]] && core_counts=(2)
+# One line per variant: id, user crate (a checkout's label or syn2), graph,
+# cores. The report reads the figures of each build by its id.
+: >"$out/variants.tsv"
+for cores in "${core_counts[@]}"; do
+  for graph in plain syn-in-graph; do
+    variants=("${labels[@]}" syn2)
+    [[ $graph == syn-in-graph ]] && variants+=(syn-only)
+    for label in "${variants[@]}"; do
+      printf '%s\t%s\t%s\t%s\n' "$label-$graph-$cores" "$label" "$graph" "$cores" >>"$out/variants.tsv"
+    done
+  done
+done
 
-# Rounds of one run of every build side by side: the load of a shared
-# machine drifts over minutes and should drift under every build alike. The
-# load average at the start of each round goes into the summary, as a busy
-# machine favours the builds that do the least work over those that spread it.
+# The hyperfine arguments of one clean build of every variant; the C++ log
+# and target folder of each go under $1.
+round_args() {
+  local dir=$1 id label graph cores
+  args=()
+  while IFS=$'\t' read -r id label graph cores; do
+    local target=$dir/$id/target log=$dir/$id/cxx
+    local cmd=(env "CXX=$crates/cxx-time.sh" "VARN_BENCH_CXX_LOG=$log" "CARGO_TARGET_DIR=$target")
+    if [[ $cores != "$all" ]]; then
+      cmd+=("CARGO_BUILD_JOBS=$cores" taskset -c "0-$((cores - 1))")
+    fi
+    cmd+=(cargo build --quiet --offline --manifest-path "${manifest[$label]}")
+    [[ $graph == syn-in-graph && $label != syn-only ]] && cmd+=(--features syn-in-graph)
+    [[ $mode == timings ]] && cmd+=(--timings)
+    args+=(--prepare "rm -rf $target $log && mkdir -p $log" -n "$id" "${cmd[*]}")
+  done <"$out/variants.tsv"
+}
+
+# Rounds of one build of every variant side by side: the load of a shared
+# machine drifts over minutes and should drift under every variant alike.
+# The 1-minute load average at the start of each round goes into the report.
 : >"$out/load"
 for round in $(seq 1 "$runs"); do
   cut -d' ' -f1 /proc/loadavg >>"$out/load"
+  round_args "$out/round-$round"
   hyperfine --runs 1 --style basic --export-json "$out/round-$round.json" "${args[@]}" >&2
+  # Keep the timings page and drop the build itself.
+  for dir in "$out/round-$round"/*/; do
+    if [[ -d $dir/target/cargo-timings ]]; then
+      cp "$dir/target/cargo-timings/cargo-timing.html" "$dir/"
+    fi
+    rm -rf "$dir/target"
+  done
 done
 
-python3 - "$out" "$runs" "$(nproc)" <<'EOF'
-import json, statistics, sys
-loads = [float(line) for line in open(f"{sys.argv[1]}/load")]
-results = {}
-for k in range(1, int(sys.argv[2]) + 1):
-    for r in json.load(open(f"{sys.argv[1]}/round-{k}.json"))["results"]:
-        results.setdefault(r["command"], {"times": []})["times"] += r["times"]
-for r in results.values():
-    r["mean"] = statistics.mean(r["times"])
-    r["stddev"] = statistics.stdev(r["times"]) if len(r["times"]) > 1 else 0.0
-med = {name: statistics.median(r["times"]) for name, r in results.items()}
-print(f"\nClean builds, {sys.argv[2]} runs each, {sys.argv[3]} cores (seconds)\n")
-print("| crate | profile | median | mean ± σ | vs syn baseline |")
-print("| ----- | ------- | ------ | -------- | --------------- |")
-for name, r in results.items():
-    crate, profile = name.rsplit(" ", 1)
-    ratio = med[name] / med[f"syn baseline {profile}"]
-    print(f"| {crate} | {profile} | {med[name]:.2f} | {r['mean']:.2f} ± {r['stddev']:.2f} | {ratio:.2f}x |")
-ratio = med["varn-derive debug"] / med["syn baseline debug"]
-print(f"\nvarn-derive debug / syn baseline debug = {ratio:.2f} (target <= 0.5)")
-print(f"1-minute load average at the start of the rounds: {min(loads):.1f} to {max(loads):.1f}")
-EOF
+python3 "$root/scripts/bench-build-report.py" "$out" "$mode" "$runs" "$all"
