@@ -48,7 +48,9 @@ declare -A manifest
 labels=()
 for dir in "${checkouts[@]}"; do
   [[ -f $dir/varn/Cargo.toml ]] || { echo "no varn/ in $dir" >&2; exit 2; }
-  label=$(git -C "$dir" rev-parse --short HEAD)
+  # The last commit that changed what a user builds.
+  label=$(git -C "$dir" log -1 --format=%h -- varn varn-derive)
+  [[ -z $(git -C "$dir" status --porcelain -- varn varn-derive) ]] || label+=-changed
   [[ -z ${manifest[$label]:-} ]] || { echo "$dir: commit $label is already built" >&2; exit 2; }
   if [[ $dir == "$root" ]]; then
     manifest[$label]=$crates/derive/Cargo.toml
