@@ -105,7 +105,7 @@ def report_rounds(out, variants, rounds, cores):
         if label != "syn-only":
             ratio = f"{med[vid] / med[syn2]:.2f}x"
             paired = f"{median([a / b for a, b in zip(times, wall[syn2])]):.2f}x"
-        above = f"+{med[vid] - med[syn_only]:.2f}" if syn_only in med and label != "syn-only" else ""
+        above = f"{med[vid] - med[syn_only]:+.2f}" if syn_only in med and label != "syn-only" else ""
         gxx = f"{median(cxx[vid]):.2f}" if label not in ("syn2", "syn-only") else ""
         print(f"| {crate_name(label)} | {graph_name(graph)} | {n} | {med[vid]:.2f}"
               f" | {statistics.mean(times):.2f} ± {spread:.2f} | {median(cpu[vid]):.2f} | {gxx}"

@@ -23,6 +23,7 @@
 # Dependencies are fetched first and every build runs --offline, so no
 # download is timed. Target directories live under target-bench/build-cost/.
 set -euo pipefail
+command -v hyperfine >/dev/null || { echo "needs hyperfine (apt-get install hyperfine)" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 crates=$root/bench/build-cost
 mode=rounds
