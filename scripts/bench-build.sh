@@ -49,9 +49,13 @@ declare -A manifest
 labels=()
 for dir in "${checkouts[@]}"; do
   [[ -f $dir/varn/Cargo.toml ]] || { echo "no varn/ in $dir" >&2; exit 2; }
-  # The last commit that changed what a user builds.
-  label=$(git -C "$dir" log -1 --format=%h -- varn varn-derive)
-  [[ -z $(git -C "$dir" status --porcelain -- varn varn-derive) ]] || label+=-changed
+  # The last commit that changed what a user builds, or the folder's name
+  # outside git.
+  if label=$(git -C "$dir" log -1 --format=%h -- varn varn-derive 2>/dev/null) && [[ -n $label ]]; then
+    [[ -z $(git -C "$dir" status --porcelain -- varn varn-derive) ]] || label+=-changed
+  else
+    label=$(basename "$dir")
+  fi
   [[ -z ${manifest[$label]:-} ]] || { echo "$dir: commit $label is already built" >&2; exit 2; }
   if [[ $dir == "$root" ]]; then
     manifest[$label]=$crates/derive/Cargo.toml
