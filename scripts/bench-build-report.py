@@ -111,13 +111,17 @@ def report_rounds(out, variants, rounds, cores):
               f" | {statistics.mean(times):.2f} ± {spread:.2f} | {median(cpu[vid]):.2f} | {gxx}"
               f" | {ratio} | {paired} | {above} |")
 
-    print("\nTargets (varn over the syn-2 derive, ratio of medians; the core's g++ CPU seconds):")
+    print("\nTargets (varn over the syn-2 derive, ratio of medians and median of the rounds' own"
+          " ratios; the core's g++ CPU seconds):")
     for vid, label, graph, n in variants:
         if label in ("syn2", "syn-only") or graph != "plain":
             continue
         target = 1.0 if n == "2" else 0.7
-        ratio = med[vid] / med[syn2_of(vid)[0]]
-        print(f"  varn {label}, {n} cores: {ratio:.2f}x (at most {target}x: {verdict(ratio <= target)})")
+        syn2 = syn2_of(vid)[0]
+        ratio = med[vid] / med[syn2]
+        paired = median([a / b for a, b in zip(wall[vid], wall[syn2])])
+        print(f"  varn {label}, {n} cores: {ratio:.2f}x, {paired:.2f}x"
+              f" (at most {target}x: {verdict(max(ratio, paired) <= target)})")
     for vid, label, graph, n in variants:
         if label not in ("syn2", "syn-only") and graph == "plain" and n == cores:
             seconds = median(cxx[vid])
