@@ -5,8 +5,9 @@
 #
 #   scripts/bench-core.sh [REPETITIONS] [extra core_bench flags...]
 #
-# Builds build-bench (RelWithDebInfo: -O2, as varn-derive's build script
-# compiles the core) with VARN_BENCH=ON first. Medians of REPETITIONS
+# Builds build-bench (RelWithDebInfo, the core's units at the levels of
+# core/units.txt, as varn-derive's build script compiles them) with
+# VARN_BENCH=ON first. Medians of REPETITIONS
 # (default 5) repetitions.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

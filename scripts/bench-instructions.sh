@@ -9,8 +9,9 @@
 # One struct per output shape at 1 to 10,000 fields (per field at 10,000),
 # then, when DIR is given or scripts/bench-rustc.py has left its inputs in
 # target-bench/rustc-bench/inputs, the mean over every definition there.
-# Builds build-bench (RelWithDebInfo: -O2, as the build script compiles the
-# core) with VARN_BENCH=ON first. Needs linux-perf or valgrind.
+# Builds build-bench (RelWithDebInfo, the core's units at the levels of
+# core/units.txt, as the build script compiles them) with VARN_BENCH=ON
+# first. Needs linux-perf or valgrind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench

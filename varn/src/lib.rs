@@ -222,7 +222,7 @@
 //!   panics with "failed to create the structure view of the type:
 //!   unexpected unsupported untagged union".
 //! - **Nesting**: a definition whose types, expressions or brackets nest
-//!   more than 256 levels deep gets the error "nesting too deep: this
+//!   more than 512 levels deep gets the error "nesting too deep: this
 //!   definition nests deeper than the derive supports" at the level that
 //!   goes too far. For much deeper definitions rustc's own parser overflows
 //!   its stack before the derive runs. Attributes and macro invocations are
@@ -231,14 +231,18 @@
 //!   implementation, where the type stands at `'static`: a bound `T: 'a`
 //!   becomes `T: 'static`, and a bound `R: Read<'a>` becomes the
 //!   higher-ranked `R: for<'a> Read<'a>` (so `R` must read for every
-//!   lifetime). rustc refuses two forms all the same:
+//!   lifetime). rustc refuses three forms all the same:
 //!   - the lifetime only inside an associated-type binding or a `Fn` return
 //!     type in a bound, such as `I: Iterator<Item = &'a u8>`: error E0582,
 //!     "binding for associated type `Item` references lifetime `'a`, which
 //!     does not appear in the trait input types";
 //!   - an input lifetime named `'varn`, like the implementation's own, in
 //!     such a bound: error E0496, "lifetime name `'varn` shadows a lifetime
-//!     name that is already in scope".
+//!     name that is already in scope";
+//!   - a where predicate whose bounded type names the lifetime while one of
+//!     its bounds has a binder of its own, such as
+//!     `&'a T: for<'b> Tr<'b>`: made higher-ranked it would nest one binder
+//!     in another, error E0316, "nested quantification of lifetimes".
 //! - **Macro invocations in field types under the marker**: the derive
 //!   replaces the lifetime in every field type but cannot see into a macro's
 //!   tokens, so a field such as `text!('a)` leaves `'a` undeclared (error
