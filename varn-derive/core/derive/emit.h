@@ -55,6 +55,9 @@ class SharedHoles {
   PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, type_params_, type_param_names_,
       static_bounds_, where_predicates_;
 };
+
+// A shape whose template holds the shared holes only, rendered.
+TokenStream render_shared(const OutputTemplate& shape, const Analysis& a, const Tree& input);
 }  // namespace emit_parts
 
 }  // namespace varn

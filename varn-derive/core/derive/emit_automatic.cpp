@@ -31,12 +31,7 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )");
-  const emit_parts::SharedHoles shared(a, input);
-  Bindings holes;
-  shared.bind(holes);
-  TokenBuilder out;
-  kImpl.render(out, holes);
-  return out.take();
+  return emit_parts::render_shared(kImpl, a, input);
 }
 
 }  // namespace varn

@@ -99,4 +99,13 @@ void SharedHoles::bind(Bindings& b) const {
   b.bind("transform_mut", transform_mut);
 }
 
+TokenStream render_shared(const OutputTemplate& shape, const Analysis& a, const Tree& input) {
+  const SharedHoles shared(a, input);
+  Bindings holes;
+  shared.bind(holes);
+  TokenBuilder out;
+  shape.render(out, holes);
+  return out.take();
+}
+
 }  // namespace varn::emit_parts
