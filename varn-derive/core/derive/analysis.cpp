@@ -21,19 +21,21 @@ bool is_type_or_const(const Tree& tree, NodeId param) {
 // `F`, `_F`, `__F`, …: the first that no parameter name (raw prefix
 // removed) is.
 Ident callback_param(const std::vector<Ident>& param_names) {
-  // taken[n]: a parameter is named n underscores and `F`. Past the count of
-  // names no n can be taken, and without such names nothing is allocated.
-  std::vector<bool> taken;
+  // taken[n] is set: a parameter is named n underscores and `F`. Past the
+  // count of names no n can be taken, and without such names nothing is
+  // allocated. (A string of flags: it is compiled already, where a
+  // vector of bools would be compiled for this alone.)
+  std::string taken;
   for (const Ident& name : param_names) {
     const std::string& text = name.unraw();
     if (text.empty() || text.back() != 'F') continue;
     const size_t underscores = text.size() - 1;
     if (underscores > param_names.size() || text.find_first_not_of('_') != underscores) continue;
     if (taken.empty()) taken.resize(param_names.size() + 1);
-    taken[underscores] = true;
+    taken[underscores] = 1;
   }
   size_t underscores = 0;
-  while (underscores < taken.size() && taken[underscores]) ++underscores;
+  while (underscores < taken.size() && taken[underscores] != 0) ++underscores;
   return Ident{std::string(underscores, '_') + "F", false, Span::call_site()};
 }
 
