@@ -1,17 +1,18 @@
 //! Compiles the C++ generator in `core/` into the static library the bridge
 //! links.
 //!
-//! What the derive runs lives in four folders, by phase: the syntax (tokens,
-//! tree, walker, the parser of items, types and paths), its expressions
-//! (which types hold in array lengths and const arguments), the generator,
-//! and the wire form. `core/units.txt` lists them with how much each is
-//! optimised, whatever the user's profile: the generator runs on every derive
-//! of every build. Each folder is one translation unit, a file written here
-//! that includes the folder's sources: the core's headers define what every
-//! source shares (tokens, the tree, the standard containers of them), so
-//! compiling the sources one by one would compile that again for each. The
-//! units still share the cores of the machine: two cores finish the four at
-//! about the same time, and four in the time of the largest. `core/tooling`
+//! What the derive runs lives in three folders, by phase: the syntax (tokens,
+//! tree, walker, the parser of items, types and paths, and in `syntax/expr`
+//! the expressions that array lengths and const arguments hold), the
+//! generator, and the wire form. `core/units.txt` lists them with how much
+//! each is optimised, whatever the user's profile: the generator runs on every
+//! derive of every build. Each folder is one translation unit, a file written
+//! here that includes the folder's sources, its subfolders' too: the core's
+//! headers and the standard ones they include (`<string>` alone is a good
+//! part of a unit) are compiled once per unit, so compiling the sources one
+//! by one would compile them again for each. The units still share the cores
+//! of the machine: two cores finish the syntax on one and the other two on
+//! the other at about the same time. `core/tooling`
 //! and `core/tests` are built by CMake only (the lexer, the CLI's and the
 //! tests' pieces, the unit tests) and are not part of the package.
 //!
@@ -104,25 +105,36 @@ fn read_units() -> Vec<Unit> {
         .collect()
 }
 
-/// Writes the unit of one folder: an include of each of its sources, in
-/// name order. The includes are relative to `core/`, which is on the
-/// include path, so the file holds no path of this machine.
+/// Writes the unit of one folder: an include of each of its sources, those
+/// of its subfolders too, in path order. The includes are relative to
+/// `core/`, which is on the include path, so the file holds no path of this
+/// machine.
 fn write_unit(unit: &str, out_dir: &Path) -> PathBuf {
-    let folder = Path::new("core").join(unit);
-    let entries = std::fs::read_dir(&folder)
-        .unwrap_or_else(|error| panic!("cannot read {}: {error}", folder.display()));
-    let mut sources: Vec<String> = entries
-        .filter_map(|entry| entry.ok()?.file_name().into_string().ok())
-        .filter(|name| name.ends_with(".cpp"))
-        .collect();
+    let mut sources = Vec::new();
+    collect_sources(unit, &mut sources);
     sources.sort();
     let mut text = String::new();
     for source in &sources {
-        let _ = writeln!(text, "#include \"{unit}/{source}\"");
+        let _ = writeln!(text, "#include \"{source}\"");
     }
     let path = out_dir.join(format!("varn_{}.cpp", unit.replace('/', "_")));
     std::fs::write(&path, text).unwrap_or_else(|error| panic!("cannot write {}: {error}", path.display()));
     path
+}
+
+/// The `.cpp` files under `core/FOLDER`, as paths relative to `core/`.
+fn collect_sources(folder: &str, sources: &mut Vec<String>) {
+    let path = Path::new("core").join(folder);
+    let entries = std::fs::read_dir(&path).unwrap_or_else(|error| panic!("cannot read {}: {error}", path.display()));
+    for entry in entries.filter_map(Result::ok) {
+        let Ok(name) = entry.file_name().into_string() else { continue };
+        let relative = format!("{folder}/{name}");
+        if entry.file_type().is_ok_and(|kind| kind.is_dir()) {
+            collect_sources(&relative, sources);
+        } else if name.ends_with(".cpp") {
+            sources.push(relative);
+        }
+    }
 }
 
 /// Stops the build with one clear message when there is no C++17 compiler,
