@@ -1,6 +1,7 @@
-//! Compiles the core as varn-derive's build script does (C++17, -O1, no
-//! debug information), here as one unit of all its folders, plus the bench
-//! entry points of echo.cpp and the full-record output encoder they call.
+//! Compiles the core much as varn-derive's build script does (C++17, no
+//! debug information), here as one unit of all its folders at -O1, plus the
+//! bench entry points of echo.cpp and the full-record output encoder they
+//! call.
 
 use std::fmt::Write as _;
 use std::path::PathBuf;
