@@ -43,8 +43,11 @@ fn main() {
     build
         .cpp(true)
         .std("c++17")
-        // Debug information would only slow the build.
+        // Debug information would only slow the build, and so would
+        // warnings no user of the crate can act on: the CMake build checks
+        // the core with every warning on.
         .debug(false)
+        .warnings(false)
         .include("core");
     check_compiler(&build, &out_dir);
     // `g` is -Og, which only GCC and Clang have; elsewhere the unit gets 1.
