@@ -12,9 +12,9 @@
 //! part of a unit) are compiled once per unit, so compiling the sources one
 //! by one would compile them again for each. The units still share the cores
 //! of the machine: two cores finish the syntax on one and the other two on
-//! the other at about the same time. `core/tooling`
-//! and `core/tests` are built by CMake only (the lexer, the CLI's and the
-//! tests' pieces, the unit tests) and are not part of the package.
+//! the other at about the same time. `core/tooling` and `core/tests` are
+//! built by CMake only (the lexer, the CLI's and the tests' pieces, the unit
+//! tests) and are not part of the package.
 //!
 //! The units are compiled on scoped threads, each with a clone of one
 //! `cc::Build`, rather than through cc's `parallel` feature: that feature

@@ -144,6 +144,7 @@ Parser::Checkpoint Parser::save() const {
                     bound_,
                     groups_.size(),
                     nesting_,
+                    waiting_operators_.size(),
                     failed()};
 }
 
@@ -156,6 +157,8 @@ void Parser::restore(const Checkpoint& c) {
   bound_ = c.bound;
   groups_.resize(c.groups);
   nesting_ = c.nesting;
+  // An expression that failed part-way leaves its waiting operators behind.
+  waiting_operators_.resize(c.waiting_operators);
   if (!c.had_error) error_.messages.clear();
 }
 

@@ -169,6 +169,7 @@ class Parser {
     TokenIndex bound;
     size_t groups;
     Nesting nesting;
+    size_t waiting_operators;
     bool had_error;
   };
   Checkpoint save() const;

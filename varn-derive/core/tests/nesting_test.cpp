@@ -25,8 +25,9 @@ std::string repeat(const std::string& s, int n) {
 }
 
 // The stack the derive gets here. At its deepest input the derive takes
-// about 480 KiB at -O1 (the parser on `Box<dyn Fn() -> …>`, or the walk over
-// a tree of kMaxTreeHeight), 700 KiB unoptimised. AddressSanitizer's red
+// about 490 KiB at the levels of core/units.txt (the walk over a tree of
+// kMaxTreeHeight, or the parser on `Box<dyn Fn() -> …>`), 700 KiB
+// unoptimised. AddressSanitizer's red
 // zones make its frames four to six times larger: there the same inputs
 // take about 2.5 MiB, so the stack is four times as large.
 #if defined(__has_feature)
