@@ -43,6 +43,9 @@ struct Analysis {
   // `transform_mut`'s type parameter: `F` after the fewest underscores that
   // keep it clear of every type and const parameter's name.
   Ident callback_param;
+  // The path of the varn crate that `#[varn(crate = ...)]` gave, with the
+  // user's spans; empty for `::varn`.
+  TokenStream crate_path;
 };
 
 // Runs the whole analysis; a union ends the invocation with a panic.

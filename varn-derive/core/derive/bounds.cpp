@@ -1,5 +1,6 @@
 #include "derive/bounds.h"
 
+#include "derive/helper_attribute.h"
 #include "derive/lifetimes.h"
 #include "derive/visitor.h"
 
@@ -41,6 +42,12 @@ class BoundWriter {
   void copy_to(TokenIndex end) {
     out_.copy(tree_, from_, end);
     from_ = end;
+  }
+
+  // Copies the input up to the node, and leaves the node out.
+  void leave_out(NodeId n) {
+    copy_to(tree_.first_token(n));
+    from_ = tree_.last_token(n) + 1;
   }
 
  private:
@@ -120,6 +127,10 @@ void append_param_without_default(const Analysis& a, const Tree& input, NodeId p
   bool any_bound = false;
   for (const Element* e = bounds; e != equals && !any_bound; ++e) any_bound = e->is_node();
   BoundWriter w(a, input, input.first_token(param), out);
+  // The derive's own attributes are known to rustc on the input only.
+  for (const Element* e = input.begin(param); e != end && e->is_node() && input.kind(e->as_node()) == NodeKind::Attribute;
+       ++e)
+    if (is_helper_attribute(input, e->as_node())) w.leave_out(e->as_node());
   if (!any_bound) {
     w.copy_to(colon != end ? colon->as_token() : stop);
     return;

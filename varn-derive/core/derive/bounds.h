@@ -26,8 +26,8 @@
 
 namespace varn {
 
-// A type or const parameter without its default: its attributes, `const`
-// for a const parameter, its name, and `:` with the bounds (or the type)
+// A type or const parameter without its default: its attributes but the
+// derive's own `#[varn(...)]`, `const` for a const parameter, its name, and `:` with the bounds (or the type)
 // only when there is at least one.
 void append_param_without_default(const Analysis& a, const Tree& input, NodeId param, TokenBuilder& out);
 

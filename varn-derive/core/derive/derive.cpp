@@ -4,24 +4,18 @@
 #include "derive/derive_input.h"
 #include "derive/emit.h"
 #include "derive/compile_errors.h"
+#include "derive/helper_attribute.h"
 #include "derive/panic.h"
 #include "syntax/parser.h"
 
 namespace varn {
 
-namespace {
-
-bool has_marker_attribute(const DeriveInput& input) {
-  for (NodeId attribute : input.attributes())
-    if (is_marker_attribute(input.tree(), attribute)) return true;
-  return false;
-}
-
-}  // namespace
-
 TokenStream varnable_derive_impl(const Tree& tree) {
   DeriveInput input(tree);
+  HelperAttribute helper;
+  if (std::optional<Error> error = read_helper_attribute(input, helper)) return render_compile_errors(*error);
   Analysis a = analyze(input);
+  a.crate_path = std::move(helper.crate_path);
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) return emit_lifetime_free(a, tree);
   if (lifetimes.size() > 1) {
@@ -32,7 +26,7 @@ TokenStream varnable_derive_impl(const Tree& tree) {
     return render_compile_errors(
         Error::between(open, close, "derive(Varnable) cannot have multiple lifetime parameters"));
   }
-  if (has_marker_attribute(input)) return emit_manual(a, tree);
+  if (helper.prove_covariance_manually) return emit_manual(a, tree);
   return emit_automatic(a, tree);
 }
 

@@ -110,18 +110,24 @@ Ident field_name(const Tree& tree, NodeId field) {
   return Ident{};
 }
 
-bool is_marker_attribute(const Tree& tree, NodeId attribute) {
-  // `#` `[` Path args `]`, where the path is the one plain segment `varn`.
-  auto path = tree.child_of_kind(attribute, NodeKind::Path);
-  if (!path || tree.child_count(*path) != 1) return false;
-  NodeId segment = tree.child(*path, 0).as_node();
-  if (tree.child_count(segment) != 1 || !tree.token(tree.child(segment, 0).as_token()).is_ident("varn"))
-    return false;
-  // List form with any delimiter, holding exactly one identifier.
-  auto list = tree.child_of_kind(attribute, NodeKind::AttrList);
-  if (!list || tree.child_count(*list) != 3) return false;
-  const Token& arg = tree.token(tree.child(*list, 1).as_token());
-  return arg.is_ident("prove_covariance_manually");
+bool is_packed(const DeriveInput& input) {
+  // `#[repr(packed)]`, `#[repr(packed(2))]`, `#[repr(C, packed)]`, …
+  const Tree& tree = input.tree();
+  if (input.data_kind() != DataKind::Struct) return false;
+  for (NodeId attribute : input.attributes()) {
+    auto path = tree.child_of_kind(attribute, NodeKind::Path);
+    auto list = tree.child_of_kind(attribute, NodeKind::AttrList);
+    if (!path || !list || tree.child_count(*path) != 1) continue;
+    const NodeId segment = tree.child(*path, 0).as_node();
+    if (tree.child_count(segment) != 1 || !tree.token(tree.child(segment, 0).as_token()).is_ident("repr")) continue;
+    const TokenIndex close = tree.last_token(*list);
+    for (TokenIndex at = tree.first_token(*list) + 1; at < close; ++at) {
+      const Token& t = tree.token(at);
+      if (t.is_ident("packed")) return true;
+      if (t.kind == TokenKind::Open) at = t.partner;
+    }
+  }
+  return false;
 }
 
 }  // namespace varn

@@ -55,7 +55,7 @@ NodeId field_type(const Tree& tree, NodeId field);
 // A named field's identifier; empty for an unnamed one.
 Ident field_name(const Tree& tree, NodeId field);
 
-// True for `#[varn(prove_covariance_manually)]`, with any delimiter.
-bool is_marker_attribute(const Tree& tree, NodeId attribute);
+// True for a struct under `#[repr(packed)]` or `#[repr(packed(N))]`.
+bool is_packed(const DeriveInput& input);
 
 }  // namespace varn

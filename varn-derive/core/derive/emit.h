@@ -37,8 +37,12 @@ struct PartWriter {
   HoleValue value() const;
 };
 
+// The trait's path: `::varn::Varnable`, or `path::Varnable` for the path
+// of `#[varn(crate = path)]`.
+void append_varnable_path(const Analysis& a, TokenBuilder& out);
+
 // The holes every shape fills: impl_lt, mut_lt, type_name, callback_param
-// (`transform_mut`'s type parameter), type_params, type_param_names,
+// (`transform_mut`'s type parameter), varnable (the trait's path), type_params, type_param_names,
 // static_bounds, where_predicates, and transform_mut: the
 // method that hands the callback the receiver cast to `Self::Output`, which
 // both one-lifetime shapes share. Each is written straight into the output.
@@ -52,7 +56,7 @@ class SharedHoles {
   void bind(Bindings& bindings) const;
 
  private:
-  PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, type_params_, type_param_names_,
+  PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, varnable_, type_params_, type_param_names_,
       static_bounds_, where_predicates_;
 };
 

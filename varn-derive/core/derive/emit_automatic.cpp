@@ -7,7 +7,7 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
   // `transform` and `transform_owned` hand `Self` back where `Self::Output`
   // is expected: the compiler accepts that only for a covariant type.
   static const OutputTemplate kImpl(R"(
-    unsafe impl<$impl_lt, $type_params> varn::Varnable<$impl_lt> for $type_name<'static, $type_param_names>
+    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name<'static, $type_param_names>
     where
         $static_bounds
         $where_predicates

@@ -5,11 +5,11 @@ namespace varn {
 
 TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
   static const OutputTemplate kImpl(R"(
-    unsafe impl<$impl_lt, $type_params> varn::Varnable<$impl_lt> for $type_name<$type_param_names>
+    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name<$type_param_names>
     where
         $static_bounds
         $where_predicates
-        Self: Sized
+        Self: ::core::marker::Sized
     {
         type Output = Self;
         #[inline]
@@ -27,7 +27,7 @@ TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
         #[inline]
         fn transform_mut<$callback_param>(&$impl_lt mut self, f: $callback_param)
         where
-            $callback_param: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+            $callback_param: 'static + for<$mut_lt> ::core::ops::FnOnce(&$mut_lt mut Self::Output)
         {
             f(self)
         }

@@ -1,4 +1,7 @@
 #include "derive/emit.h"
+
+#include <string>
+
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
 
@@ -6,13 +9,31 @@ namespace varn {
 
 namespace {
 
-// `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`
+// A field whose type names the lifetime, or `Self` (the type at `'static`
+// inside the implementation), is checked to be Varnable; any other, to be
+// `'static`.
+bool checked_as_varnable(FieldParamUsage usage) { return usage.uses_lifetime || usage.uses_self; }
+
+// `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`,
+// or for a packed struct, whose fields no reference may point at,
+// `…(&raw const self.field);` (`output.field` for the second check).
 void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
-                  const Analysis& a, const Tree& input, const Binding& b) {
+                  const Analysis& a, const Tree& input, const Binding& b, std::string_view packed_place,
+                  size_t position) {
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
   append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lifetime);
   out.punct('>');
-  out.open(Delimiter::Paren).punct('&').ident("raw").ident("const").ident(b.name).close();
+  out.open(Delimiter::Paren).punct('&').ident("raw").ident("const");
+  if (packed_place.empty()) {
+    out.ident(b.name);
+  } else {
+    out.ident(packed_place).punct('.');
+    if (b.field_name.text.empty())
+      out.literal(std::to_string(position));
+    else
+      out.ident(b.field_name);
+  }
+  out.close();
   out.punct(';');
 }
 
@@ -21,7 +42,7 @@ void append_check(TokenBuilder& out, std::string_view function, const Lifetime& 
 // arm per variant for each of the two checks.
 class FieldChecks {
  public:
-  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input) {
+  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input), packed_(is_packed(DeriveInput(input))) {
     size_t bindings = 0;
     for (const VariantView& variant : a.structure.variants) bindings += variant.bindings.size();
     if (bindings > a.field_usages.size())
@@ -32,32 +53,35 @@ class FieldChecks {
   // then sized once, and not far above its size (which would make the
   // allocator map fresh pages for it at every call).
   size_t size_hint() const {
-    size_t size = 0, field = 0;
+    size_t size = 8, field = 0;  // the two `match … { }`
     for (const VariantView& variant : a_.structure.variants) {
       size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
       for (const Binding& b : variant.bindings) {
         FieldParamUsage usage = a_.field_usages[field++];
         size_t type = emit_parts::token_count(input_, b.type);
         size += type + 15;  // its check
-        if (usage.uses_type_param) size += type + 2 + (usage.uses_lifetime ? type + 10 : 2);
+        if (usage.uses_type_param && !usage.uses_self) size += type + 2 + (usage.uses_lifetime ? type + 10 : 2);
       }
     }
     return size;
   }
 
   // `FieldTy<'static>: 'static,` or
-  // `FieldTy<'static>: varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
+  // `FieldTy<'static>: ::varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
+  // A field that names `Self` adds none: its bound would ask for the
+  // implementation it is part of, a cycle rustc refuses (E0275).
   void write_bounds(TokenBuilder& out) const {
     const Lifetime static_lifetime = static_lt();
     size_t field = 0;
     for (const VariantView& variant : a_.structure.variants) {
       for (const Binding& b : variant.bindings) {
         FieldParamUsage usage = a_.field_usages[field++];
-        if (!usage.uses_type_param) continue;
+        if (!usage.uses_type_param || usage.uses_self) continue;
         append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lifetime);
         out.punct(':');
         if (usage.uses_lifetime) {
-          out.ident("varn").op("::").ident("Varnable").punct('<').lifetime(a_.impl_lt).punct(',');
+          emit_parts::append_varnable_path(a_, out);
+          out.punct('<').lifetime(a_.impl_lt).punct(',');
           out.ident("Output").punct('=');
           append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, a_.impl_lt);
           out.punct('>');
@@ -79,6 +103,15 @@ class FieldChecks {
   HoleValue static_arms_hole() const {
     return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_arms(out, false); });
   }
+  // What a check function's parameter points at: the binding, a reference
+  // to the field; for a packed struct, the field itself.
+  HoleValue checked_hole() const {
+    return hole([](const void* c, TokenBuilder& out) {
+      const auto* checks = static_cast<const FieldChecks*>(c);
+      if (!checks->packed_) out.punct('&').lifetime(checks->a_.impl_lt);
+      out.ident("T");
+    });
+  }
 
  private:
   HoleValue hole(void (*write)(const void*, TokenBuilder&)) const {
@@ -88,25 +121,37 @@ class FieldChecks {
     return v;
   }
 
-  // One arm per variant checking the fields that do (or do not) use the
-  // lifetime parameter.
-  void write_arms(TokenBuilder& out, bool uses_lifetime) const {
-    const std::string_view function =
-        uses_lifetime ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
+  // `match self { … }` (or `match output`) with one arm per variant,
+  // checking the fields that are (or are not) checked as Varnable; for a
+  // packed struct, the checks alone, through the fields' places.
+  void write_arms(TokenBuilder& out, bool varnable) const {
+    const std::string_view function = varnable ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
+    const std::string_view scrutinee = varnable ? "self" : "output";
     const Lifetime static_lifetime = static_lt();  // made once, not once per field
     size_t field = 0;
+    if (packed_) {
+      const std::vector<Binding>& bindings = a_.structure.variants.front().bindings;
+      for (size_t i = 0; i < bindings.size(); ++i)
+        if (checked_as_varnable(a_.field_usages[field++]) == varnable)
+          append_check(out, function, static_lifetime, a_, input_, bindings[i], scrutinee, i);
+      return;
+    }
+    out.ident("match").ident(scrutinee).open(Delimiter::Brace);
     for (const VariantView& variant : a_.structure.variants) {
       append_pattern(a_.structure, variant, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Binding& b : variant.bindings)
-        if (a_.field_usages[field++].uses_lifetime == uses_lifetime)
-          append_check(out, function, static_lifetime, a_, input_, b);
+        if (checked_as_varnable(a_.field_usages[field++]) == varnable)
+          append_check(out, function, static_lifetime, a_, input_, b, std::string_view(), 0);
       out.close();
     }
+    out.close();
   }
 
   const Analysis& a_;
   const Tree& input_;
+  // A struct under `#[repr(packed)]`.
+  const bool packed_;
 };
 
 }  // namespace
@@ -115,7 +160,7 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
   // The checks sit in never-executed blocks: they only make the compiler
   // prove, field by field, what the transmutes take for granted.
   static const OutputTemplate kImpl(R"(
-    unsafe impl<$impl_lt, $type_params> varn::Varnable<$impl_lt> for $type_name<'static, $type_param_names>
+    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name<'static, $type_param_names>
     where
         $static_bounds
         $where_predicates
@@ -126,18 +171,14 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
         fn transform(&$impl_lt self) -> &$impl_lt Self::Output {
             if false {
                 #[allow(dead_code)]
-                fn __varn_derive_require_varnable<$impl_lt: $impl_lt, T: varn::Varnable<$impl_lt>,>(_t: *const &$impl_lt T) {}
-                match self {
-                    $varnable_arms
-                }
+                fn __varn_derive_require_varnable<$impl_lt: $impl_lt, T: $varnable<$impl_lt>,>(_t: *const $checked) {}
+                $varnable_arms
             }
             let output = unsafe { ::core::mem::transmute::<&$impl_lt Self, &$impl_lt Self::Output>(self) };
             if false {
                 #[allow(dead_code)]
-                fn __varn_derive_require_static<$impl_lt: $impl_lt, T: 'static,>(_t: *const &$impl_lt T) {}
-                match output {
-                    $static_arms
-                }
+                fn __varn_derive_require_static<$impl_lt: $impl_lt, T: 'static,>(_t: *const $checked) {}
+                $static_arms
             }
             output
         }
@@ -159,6 +200,7 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
   holes.bind("field_bounds", checks.bounds_hole());
   holes.bind("varnable_arms", checks.varnable_arms_hole());
   holes.bind("static_arms", checks.static_arms_hole());
+  holes.bind("checked", checks.checked_hole());
   TokenBuilder out;
   kImpl.render(out, holes, checks.size_hint());
   return out.take();

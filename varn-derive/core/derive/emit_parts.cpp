@@ -15,6 +15,8 @@ void write_type_name(const Analysis& a, const Tree&, TokenBuilder& out) { out.id
 
 void write_callback_param(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.callback_param); }
 
+void write_varnable(const Analysis& a, const Tree&, TokenBuilder& out) { append_varnable_path(a, out); }
+
 // Every type and const parameter without its default, comma-separated.
 void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
   for (size_t i = 0; i < a.type_params.size(); ++i) {
@@ -47,7 +49,7 @@ const OutputTemplate& transform_mut_by_cast() {
     #[inline]
     fn transform_mut<$callback_param>(&$impl_lt mut self, f: $callback_param)
     where
-        $callback_param: 'static + for<$mut_lt> FnOnce(&$mut_lt mut Self::Output)
+        $callback_param: 'static + for<$mut_lt> ::core::ops::FnOnce(&$mut_lt mut Self::Output)
     {
         let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
         f(y)
@@ -64,11 +66,22 @@ size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
 
 }  // namespace
 
+void append_varnable_path(const Analysis& a, TokenBuilder& out) {
+  // Absolute, so that no name of the user's where the derive expands can
+  // stand for the crate.
+  if (a.crate_path.empty())
+    out.op("::").ident("varn");
+  else
+    out.push_all(a.crate_path.tokens.data(), a.crate_path.tokens.data() + a.crate_path.size());
+  out.op("::").ident("Varnable");
+}
+
 SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
     : impl_lt_{write_impl_lt, &a, &input, 2},
       mut_lt_{write_mut_lt, &a, &input, 2},
       type_name_{write_type_name, &a, &input, 1},
       callback_param_{write_callback_param, &a, &input, 1},
+      varnable_{write_varnable, &a, &input, a.crate_path.size() + 5},
       type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
       type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
       static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
@@ -90,6 +103,7 @@ void SharedHoles::bind(Bindings& b) const {
   b.bind("mut_lt", mut_lt_.value());
   b.bind("type_name", type_name_.value());
   b.bind("callback_param", callback_param_.value());
+  b.bind("varnable", varnable_.value());
   b.bind("type_params", type_params_.value());
   b.bind("type_param_names", type_param_names_.value());
   b.bind("static_bounds", static_bounds_.value());

@@ -23,6 +23,12 @@ bool is_target(const Ident& target, const Tree& tree, NodeId lifetime) {
   return !target.raw && lifetime_name(tree, lifetime).text == target.text;
 }
 
+// A label (`'a: loop`, `break 'a`, `continue 'a`) in an expression inside
+// the type is no lifetime: it keeps its name.
+bool is_label(NodeKind parent) {
+  return parent == NodeKind::Label || parent == NodeKind::ExprBreak || parent == NodeKind::ExprContinue;
+}
+
 }  // namespace
 
 Lifetime static_lt() { return Lifetime{Ident{"static", false, Span::call_site()}}; }
@@ -47,7 +53,8 @@ void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tre
   TokenIndex run = tree.first_token(ty);
   for (TokenWalk walk(tree, ty); const Token* t = walk.next();) {
     const NodeId owner = walk.owner();
-    if (t->kind != TokenKind::Punct || tree.kind(owner) != NodeKind::Lifetime || !is_target(target, tree, owner))
+    if (t->kind != TokenKind::Punct || tree.kind(owner) != NodeKind::Lifetime || !is_target(target, tree, owner) ||
+        is_label(tree.kind(walk.owner_parent())))
       continue;
     const auto apostrophe = static_cast<TokenIndex>(t - tokens);
     out.copy(tree, run, apostrophe);

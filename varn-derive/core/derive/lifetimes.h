@@ -24,7 +24,7 @@ Ident ignored_lifetime_ident();
 // Appends the tokens of the type at `ty` with every lifetime named `target`
 // (raw prefix ignored on the lifetimes met; a raw target matches nothing)
 // made `replacement`, with the replacement's spans. Every other token keeps
-// its own span; macro invocation tokens are left as written. A copied
+// its own span; labels and macro invocation tokens are left as written. A copied
 // punctuation mark joined to a replaced lifetime or to the token after the
 // type stands alone (TokenBuilder::copy).
 void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,

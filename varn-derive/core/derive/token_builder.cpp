@@ -43,6 +43,11 @@ TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
   return *this;
 }
 
+TokenBuilder& TokenBuilder::literal(std::string_view text, Span span) {
+  add(TokenKind::Literal, span).text.append(text.data(), text.size());
+  return *this;
+}
+
 TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
   Token& quote = add(TokenKind::Punct, lt.span());
   quote.spacing = Spacing::Joint;

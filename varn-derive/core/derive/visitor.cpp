@@ -62,6 +62,11 @@ class Visitor : public Visit {
     walk(n);
   }
 
+  void visit_PathSegment(NodeId n) override {
+    if (tree().token(tree().child(n, 0).as_token()).is_ident("Self")) uses_self = true;
+    walk(n);
+  }
+
   void visit_BoundLifetimes(NodeId n) override {
     for (NodeId param : tree().children_of_kind(n, NodeKind::LifetimeParam)) {
       std::optional<NodeId> lt = tree().child_of_kind(param, NodeKind::Lifetime);
@@ -78,6 +83,7 @@ class Visitor : public Visit {
   size_t underscore_count = 0;
   bool uses_lifetime = false;
   bool uses_type_param = false;
+  bool uses_self = false;
 
  private:
   // The identifier after the apostrophe, raw prefix removed.
@@ -115,7 +121,7 @@ CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& typ
                                       const Tree& tree, NodeId ty) {
   Visitor v(tree, lifetime, type_params);
   v.visit(ty);
-  return CheckResult{v.underscore_count, v.uses_lifetime, v.uses_type_param};
+  return CheckResult{v.underscore_count, v.uses_lifetime, v.uses_type_param, v.uses_self};
 }
 
 bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {

@@ -37,21 +37,25 @@ struct CheckResult {
   size_t underscore_count = 0;
   bool uses_lifetime = false;
   bool uses_type_param = false;
+  bool uses_self = false;
 };
 
 struct FieldParamUsage {
   bool uses_lifetime = false;
   bool uses_type_param = false;
+  // A path begins with `Self` (outside a nested item, whose tokens the
+  // walk does not enter): the type itself, lifetime included.
+  bool uses_self = false;
 
   static FieldParamUsage from(const CheckResult& r) {
-    return FieldParamUsage{r.uses_lifetime, r.uses_type_param};
+    return FieldParamUsage{r.uses_lifetime, r.uses_type_param, r.uses_self};
   }
 };
-static_assert(sizeof(FieldParamUsage) == 2, "one byte per flag");
+static_assert(sizeof(FieldParamUsage) == 3, "one byte per flag");
 
 // Scans one field type for the lifetime `lifetime` (no apostrophe, raw
-// prefix removed), for the type parameters in `type_params`, and for
-// binder lifetimes named `'` + underscores + `varn`.
+// prefix removed), for the type parameters in `type_params`, for `Self`,
+// and for binder lifetimes named `'` + underscores + `varn`.
 CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
                                       const Tree& tree, NodeId ty);
 

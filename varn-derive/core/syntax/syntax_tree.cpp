@@ -64,8 +64,8 @@ const Token& lifetime_name(const Tree& tree, NodeId lifetime) {
   return tree.token(tree.last_token(lifetime));  // unreachable for a parsed lifetime
 }
 
-TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root) {
-  stack_.push({tree.begin(root), tree.end(root), root});
+TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root), parent_(root) {
+  stack_.push({tree.begin(root), tree.end(root), root, root});
 }
 
 const Token* TokenWalk::next() {
@@ -78,10 +78,11 @@ const Token* TokenWalk::next() {
     const Element e = *f.next++;
     if (e.is_node()) {
       const NodeId n = e.as_node();
-      stack_.push({tree_.begin(n), tree_.end(n), n});
+      stack_.push({tree_.begin(n), tree_.end(n), n, f.owner});
       continue;
     }
     owner_ = f.owner;
+    parent_ = f.parent;
     return &tree_.token(e.as_token());
   }
   return nullptr;

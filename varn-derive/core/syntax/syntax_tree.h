@@ -99,16 +99,18 @@ class TokenWalk {
   const Token* next();
   // The node holding the token `next` returned last.
   NodeId owner() const { return owner_; }
+  // The node holding that one (the root's is the root).
+  NodeId owner_parent() const { return parent_; }
 
  private:
   struct Frame {
     const Element* next;
     const Element* end;
-    NodeId owner;
+    NodeId owner, parent;
   };
   const Tree& tree_;
   SmallStack<Frame, 16> stack_;
-  NodeId owner_;
+  NodeId owner_, parent_;
 };
 
 // Appends every token under `n` to `out` in source order, keeping spans.

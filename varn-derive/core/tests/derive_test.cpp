@@ -89,29 +89,29 @@ TEST(DeriveHoles, HeaderAndOutputCarryTheParametersAndPredicates) {
     const char* header;
     const char* output;
   } cases[] = {
-      {"struct S;", "unsafe impl<'varn,> varn::Varnable<'varn> for S<> where Self: Sized", "Self"},
+      {"struct S;", "unsafe impl<'varn,> ::varn::Varnable<'varn> for S<> where Self: ::core::marker::Sized", "Self"},
       {"struct S<T: Clone = u8> where T: Copy { x: T }",
-       "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for S<T> where T: 'static, T: Copy, Self: Sized", "Self"},
+       "unsafe impl<'varn, T: Clone> ::varn::Varnable<'varn> for S<T> where T: 'static, T: Copy, Self: ::core::marker::Sized", "Self"},
       {"struct S<T = u8, const N: usize = 2>;",
-       "unsafe impl<'varn, T, const N: usize> varn::Varnable<'varn> for S<T, N> where T: 'static, Self: Sized", "Self"},
+       "unsafe impl<'varn, T, const N: usize> ::varn::Varnable<'varn> for S<T, N> where T: 'static, Self: ::core::marker::Sized", "Self"},
       {"struct S<A, B> where 'x: 'y;",
-       "unsafe impl<'varn, A, B> varn::Varnable<'varn> for S<A, B> where A: 'static, B: 'static, Self: Sized", "Self"},
-      {"struct S<'a> { x: &'a u8 }", "unsafe impl<'varn,> varn::Varnable<'varn> for S<'static,> where", "S<'varn,>"},
+       "unsafe impl<'varn, A, B> ::varn::Varnable<'varn> for S<A, B> where A: 'static, B: 'static, Self: ::core::marker::Sized", "Self"},
+      {"struct S<'a> { x: &'a u8 }", "unsafe impl<'varn,> ::varn::Varnable<'varn> for S<'static,> where", "S<'varn,>"},
       {"struct Entry<'a, T: Clone> where T: Default { key: &'a str, values: Vec<T>, }",
-       "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for Entry<'static, T> where T: 'static, T: Default,",
+       "unsafe impl<'varn, T: Clone> ::varn::Varnable<'varn> for Entry<'static, T> where T: 'static, T: Default,",
        "Entry<'varn, T>"},
       {"struct S<'a, T: Clone, const N: usize = 3> { x: &'a [T; N] }",
-       "unsafe impl<'varn, T: Clone, const N: usize> varn::Varnable<'varn> for S<'static, T, N> where T: 'static,",
+       "unsafe impl<'varn, T: Clone, const N: usize> ::varn::Varnable<'varn> for S<'static, T, N> where T: 'static,",
        "S<'varn, T, N>"},
       {"#[varn(prove_covariance_manually)] struct Pair<'a, T: Clone> { label: &'a str, value: T, "
        "items: Cow<'a, [T]>, count: u32, }",
-       "unsafe impl<'varn, T: Clone> varn::Varnable<'varn> for Pair<'static, T> where T: 'static, T: 'static, "
-       "Cow<'static, [T]>: varn::Varnable<'varn, Output = Cow<'varn, [T]>>,",
+       "unsafe impl<'varn, T: Clone> ::varn::Varnable<'varn> for Pair<'static, T> where T: 'static, T: 'static, "
+       "Cow<'static, [T]>: ::varn::Varnable<'varn, Output = Cow<'varn, [T]>>,",
        "Pair<'varn, T>"},
       {"#[varn(prove_covariance_manually)] enum Token<'a> { Word(&'a str), Int(u64), End }",
-       "unsafe impl<'varn, > varn::Varnable<'varn> for Token<'static, > where", "Token<'varn, >"},
+       "unsafe impl<'varn, > ::varn::Varnable<'varn> for Token<'static, > where", "Token<'varn, >"},
       {"#[varn(prove_covariance_manually)] struct S<'a, const N: usize> { x: [&'a u8; N] }",
-       "unsafe impl<'varn, const N: usize> varn::Varnable<'varn> for S<'static, N> where", "S<'varn, N>"},
+       "unsafe impl<'varn, const N: usize> ::varn::Varnable<'varn> for S<'static, N> where", "S<'varn, N>"},
   };
   for (const Case& c : cases) {
     const std::string out = expand(c.input);
@@ -181,14 +181,14 @@ TEST(DeriveHoles, BoundsThatNameTheLifetimeNameNoUndeclaredOne) {
        "P: 'static, P: for<'a, 'b> Pair<'a, 'b> + for<'a> Tr<'a> + 'static,"},
       // Without a lifetime parameter there is nothing to rewrite.
       {"struct S<T> where for<'_does_not_matter> T: Tr<'_does_not_matter>;", "T",
-       "T: 'static, for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: Sized"},
+       "T: 'static, for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: ::core::marker::Sized"},
   };
   for (const Case& c : cases) {
     const std::string plain = c.input;
     for (const std::string& input : {plain, "#[varn(prove_covariance_manually)] " + plain}) {
       const std::string out = header(expand(input));
       const size_t params = token_text("unsafe impl<'varn,").size() + 1;
-      EXPECT_EQ(out.substr(params, out.find(token_text("> varn::Varnable<")) - params - 1), token_text(c.params))
+      EXPECT_EQ(out.substr(params, out.find(token_text("> ::varn::Varnable<")) - params - 1), token_text(c.params))
           << input;
       // The marker's field bounds follow the input's predicates.
       EXPECT_EQ(out.substr(out.find(" where ") + 7, token_text(c.where).size()), token_text(c.where)) << input;
@@ -232,7 +232,7 @@ TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
           "#[varn(prove_covariance_manually)] struct S<'F, " + params + ">(&'F u8);"}) {
       const std::string out = expand(input);
       EXPECT_NE(out.find(token_text("fn transform_mut<" + name + ">(&'varn mut self, f: " + name + ") where " + name +
-                                    ": 'static + for<'_varn> FnOnce(&'_varn mut Self::Output)")),
+                                    ": 'static + for<'_varn> ::core::ops::FnOnce(&'_varn mut Self::Output)")),
                 std::string::npos)
           << input << "\n" << out;
     }
@@ -242,7 +242,7 @@ TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
 TEST(Derive, CaseSelectionAndMarkerRecognition) {
   const std::string automatic = "for S<'static,>";
   const std::string manual = "__varn_derive_require_static";
-  const std::string lifetime_free = "Self: Sized";
+  const std::string lifetime_free = "Self: ::core::marker::Sized";
   const std::string error = "compile_error";
   struct Case {
     const char* input;
@@ -329,7 +329,7 @@ TEST(Derive, BinderLifetimesLengthenTheGeneratedNames) {
     EXPECT_NE(out.find(token_text("fn transform(&" + impl_lt + " self) -> &" + impl_lt + " Self::Output")),
               std::string::npos)
         << c.input;
-    EXPECT_NE(out.find(token_text("for<" + mut_lt + "> FnOnce(&" + mut_lt + " mut Self::Output)")), std::string::npos)
+    EXPECT_NE(out.find(token_text("for<" + mut_lt + "> ::core::ops::FnOnce(&" + mut_lt + " mut Self::Output)")), std::string::npos)
         << c.input;
   }
   // Every place in the manual shape, the checking functions included: no
@@ -348,7 +348,7 @@ TEST(Derive, ManualFieldBoundsFollowTheUsages) {
   std::string out = expand(
       "#[varn(prove_covariance_manually)] struct S<'a, T> { a: T, b: T, c: Vec<&'a T>, d: &'static str, e: &'a u8 }");
   EXPECT_NE(out.find(token_text("where T: 'static, T: 'static, T: 'static, "
-                                "Vec<&'static T>: varn::Varnable<'varn, Output = Vec<&'varn T>>, {")),
+                                "Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, {")),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(token_text("__varn_derive_require_static::<'varn, &'static str>(&raw const __binding_3);")),

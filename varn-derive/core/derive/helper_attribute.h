@@ -1,0 +1,31 @@
+// The derive's own attribute on the type: `#[varn(...)]`, with any
+// delimiter, holding `prove_covariance_manually` and `crate = path`,
+// separated by commas.
+#pragma once
+
+#include <optional>
+
+#include "derive/derive_input.h"
+#include "syntax/error.h"
+#include "syntax/token.h"
+
+namespace varn {
+
+struct HelperAttribute {
+  // An attribute held the marker alone, beside any `crate = ...`; one with
+  // anything else in it is no marker.
+  bool prove_covariance_manually = false;
+  // The path that `crate = ...` gave, as tokens with the user's spans;
+  // empty without one.
+  TokenStream crate_path;
+};
+
+// Reads every `varn` attribute of the type. A `crate = ...` that holds no
+// path, or a second one, is an error at its tokens; nothing else is.
+std::optional<Error> read_helper_attribute(const DeriveInput& input, HelperAttribute& out);
+
+// True when the attribute's path is the one plain segment `varn`: the
+// derive's own, which rustc knows only on the input.
+bool is_helper_attribute(const Tree& tree, NodeId attribute);
+
+}  // namespace varn
