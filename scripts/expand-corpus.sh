@@ -56,7 +56,7 @@ for file in "$dir"/*.rs; do
     kind="multiple-lifetime error"
   elif [[ $out == *compile_error* ]]; then
     kind="other compile error"
-  elif [[ $out == *"Self : Sized"* ]]; then
+  elif [[ $out == *"Self : :: core :: marker :: Sized"* ]]; then
     kind="lifetime-free impl"
   elif [[ $out == *__varn_derive_require_static* ]]; then
     kind="manual-covariance impl"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "derive/duplicate_bounds.h"
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
 
@@ -94,6 +95,7 @@ Analysis analyze(const DeriveInput& input) {
   a.impl_lt = custom_lt("'" + underscores + "varn");
   a.mut_lt = custom_lt("'_" + underscores + "varn");
   a.callback_param = callback_param(a.type_param_names);
+  a.dropped_bounds = duplicate_rewritten_bounds(a, tree);
   return a;
 }
 
