@@ -39,7 +39,7 @@ struct PartWriter {
 
 // The trait's path: `::varn::Varnable`, or `path::Varnable` for the path
 // of `#[varn(crate = path)]`.
-void append_varnable_path(const Analysis& a, TokenBuilder& out);
+void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span = Span::call_site());
 
 // The holes every shape fills: impl_lt, mut_lt, type_name, callback_param
 // (`transform_mut`'s type parameter), varnable (the trait's path), type_params, type_param_names,

@@ -69,7 +69,10 @@ class FieldChecks {
   // `FieldTy<'static>: 'static,` or
   // `FieldTy<'static>: ::varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
   // A field that names `Self` adds none: its bound would ask for the
-  // implementation it is part of, a cycle rustc refuses (E0275).
+  // implementation it is part of, a cycle rustc refuses (E0275). The
+  // tokens made here resolve at the call site but report at the field's
+  // type, the last at its last token, so that rustc shows an unsatisfied
+  // predicate at the whole field type rather than at the derive.
   void write_bounds(TokenBuilder& out) const {
     const Lifetime static_lifetime = static_lt();
     size_t field = 0;
@@ -77,16 +80,18 @@ class FieldChecks {
       for (const Binding& b : variant.bindings) {
         FieldParamUsage usage = a_.field_usages[field++];
         if (!usage.uses_type_param || usage.uses_self) continue;
+        const Span at = Span::call_site_at(input_.token(input_.first_token(b.type)).span);
+        const Span end = Span::call_site_at(input_.token(input_.last_token(b.type)).span);
         append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lifetime);
-        out.punct(':');
+        out.punct(':', at);
         if (usage.uses_lifetime) {
-          emit_parts::append_varnable_path(a_, out);
-          out.punct('<').lifetime(a_.impl_lt).punct(',');
-          out.ident("Output").punct('=');
+          emit_parts::append_varnable_path(a_, out, at);
+          out.punct('<', at).lifetime(Lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, at}}).punct(',', at);
+          out.ident("Output", at).punct('=', at);
           append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, a_.impl_lt);
-          out.punct('>');
+          out.punct('>', end);
         } else {
-          out.lifetime(static_lifetime);
+          out.lifetime(Lifetime{Ident{static_lifetime.ident.text, false, end}});
         }
         out.punct(',');
       }

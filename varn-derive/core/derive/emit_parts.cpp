@@ -67,14 +67,14 @@ size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
 
 }  // namespace
 
-void append_varnable_path(const Analysis& a, TokenBuilder& out) {
+void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span) {
   // Absolute, so that no name of the user's where the derive expands can
   // stand for the crate.
   if (a.crate_path.empty())
-    out.op("::").ident("varn");
+    out.op("::", span).ident("varn", span);
   else
     out.push_all(a.crate_path.tokens.data(), a.crate_path.tokens.data() + a.crate_path.size());
-  out.op("::").ident("Varnable");
+  out.op("::", span).ident("Varnable", span);
 }
 
 SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
