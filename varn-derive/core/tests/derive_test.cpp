@@ -140,6 +140,16 @@ TEST(DeriveHoles, ManualArmsCheckEveryFieldOnce) {
        "Token::Word(__binding_0,) => {} Token::Int(__binding_0,) => { "
        "__varn_derive_require_static::<'varn, u64>(&raw const __binding_0); } Token::End => {}"},
       {"enum E<'a> {}", "", ""},
+      // `Self` is the type at `'static`, lifetime included.
+      {"struct L<'a> { next: Option<Box<Self>> }",
+       "L { next: __binding_0, } => { __varn_derive_require_varnable::<'varn, Option<Box<Self>>>(&raw const "
+       "__binding_0); }",
+       "L { next: __binding_0, } => {}"},
+      // Labels are no lifetimes.
+      {"struct S<'a> { x: [&'a u8; 'a: loop { break 'a 1 }] }",
+       "S { x: __binding_0, } => { __varn_derive_require_varnable::<'varn, [&'static u8; 'a: loop { break 'a 1 }]>("
+       "&raw const __binding_0); }",
+       "S { x: __binding_0, } => {}"},
   };
   for (const Case& c : cases) {
     const std::string out = expand(std::string("#[varn(prove_covariance_manually)] ") + c.input);
@@ -179,6 +189,21 @@ TEST(DeriveHoles, BoundsThatNameTheLifetimeNameNoUndeclaredOne) {
       // ...but for a bound's own binder: a binder may not nest in another.
       {"struct S<'a, P>(&'a P) where P: for<'b> Pair<'a, 'b> + Tr<'a> + 'a;", "P",
        "P: 'static, P: for<'a, 'b> Pair<'a, 'b> + for<'a> Tr<'a> + 'static,"},
+      // A rewritten bound that repeats one already there, up to the names
+      // of the binders' lifetimes, is left out; a predicate of only such
+      // bounds goes with them.
+      {"struct S<'a, U: for<'b> Tr<'b> + Tr<'a>>(&'a U);", "U: for<'b> Tr<'b>", "U: 'static,"},
+      {"struct S<'a, T: Tr<'a> + Clone>(&'a T) where for<'z> T: Tr<'z>;", "T: Clone",
+       "T: 'static, for<'z> T: Tr<'z>,"},
+      {"struct S<'a, T: Tr<'a>>(&'a T) where for<'z> T: Tr<'z>;", "T", "T: 'static, for<'z> T: Tr<'z>,"},
+      {"struct S<'a, T: Tr<'a> + Tr<'a>>(&'a T) where T: Tr<'a> + Copy;", "T: for<'a> Tr<'a>",
+       "T: 'static, for<'a> T: Copy,"},
+      {"struct S<'a, T: Tr<'a, 'a>>(&'a T) where for<'y, 'z> T: Tr<'y, 'z>;", "T: for<'a> Tr<'a, 'a>",
+       "T: 'static, for<'y, 'z> T: Tr<'y, 'z>,"},
+      {"struct S<'a, T>(&'a T) where &'a T: Tr<'a>, for<'z> &'z T: Tr<'z>;", "T", "T: 'static, for<'z> &'z T: Tr<'z>,"},
+      // The derive's own attributes stay on the input.
+      {"struct S<'a, #[varn(x)] #[cfg(all())] T: 'a, #[varn] const N: usize>(&'a T);",
+       "#[cfg(all())] T: 'static, const N: usize", "T: 'static,"},
       // Without a lifetime parameter there is nothing to rewrite.
       {"struct S<T> where for<'_does_not_matter> T: Tr<'_does_not_matter>;", "T",
        "T: 'static, for<'_does_not_matter> T: Tr<'_does_not_matter>, Self: ::core::marker::Sized"},
@@ -265,6 +290,13 @@ TEST(Derive, CaseSelectionAndMarkerRecognition) {
       {"#[varn(r#prove_covariance_manually)] struct S<'a> { x: &'a u8 }", automatic},
       {"#[other::varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }", automatic},
       {"#[::varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }", automatic},
+      {"#[varn(prove_covariance_manually,)] struct S<'a> { x: &'a u8 }", automatic},
+      {"#[varn(prove_covariance_manually, prove_covariance_manually)] struct S<'a> { x: &'a u8 }", automatic},
+      // The crate's path may share the marker's attribute.
+      {"#[varn(crate = \"x\", prove_covariance_manually)] struct S<'a> { x: &'a u8 }", manual},
+      {"#[varn(prove_covariance_manually, crate = x)] struct S<'a> { x: &'a u8 }", manual},
+      {"#[varn(crate = x)] #[varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }", manual},
+      {"#[varn(crate = x, other)] struct S<'a> { x: &'a u8 }", automatic},
   };
   for (const Case& c : cases) {
     std::string out = expand(c.input);
@@ -273,6 +305,123 @@ TEST(Derive, CaseSelectionAndMarkerRecognition) {
       EXPECT_EQ(out.find(manual), std::string::npos) << c.input;
     }
   }
+}
+
+TEST(Derive, CratePathNamesTheTraitEverywhere) {
+  struct Case {
+    const char* attribute;
+    const char* path;
+  } cases[] = {
+      {"", "::varn"},
+      {"#[varn(crate = \"facade::varn\")]", "facade::varn"},
+      {"#[varn(crate = \" :: facade :: r#varn \")]", "::facade::r#varn"},
+      {"#[varn(crate = r#\"crate::v\"#)]", "crate::v"},
+      {"#[varn(crate = self::facade::varn)]", "self::facade::varn"},
+      {"#[varn(crate = ::varn2)]", "::varn2"},
+  };
+  for (const Case& c : cases) {
+    const std::string header = token_text("> " + std::string(c.path) + "::Varnable<'varn> for S<");
+    for (const char* shape : {"struct S;", "struct S<'a>(&'a u8);",
+                              "#[varn(prove_covariance_manually)] struct S<'a, T>(&'a u8, Vec<&'a T>);"}) {
+      const std::string input = std::string(c.attribute) + " " + shape;
+      const std::string out = expand(input);
+      EXPECT_NE(out.find(header), std::string::npos) << input << "\n" << out;
+      if (shape[0] == '#') {
+        EXPECT_NE(out.find(token_text("T: " + std::string(c.path) + "::Varnable<'varn>,>")), std::string::npos) << out;
+        EXPECT_NE(out.find(token_text(": " + std::string(c.path) + "::Varnable<'varn, Output =")), std::string::npos) << out;
+      }
+    }
+  }
+}
+
+TEST(Derive, CratePathCopiesTheUsersTokens) {
+  TokenStream input = index_spanned("#[varn(crate = facade::varn)] #[varn(crate = \"x\")] struct S;");
+  const std::string text = token_text(varnable_derive(std::move(input)));
+  EXPECT_NE(text.find("given twice"), std::string::npos) << text;
+  input = index_spanned("#[varn(crate = facade::varn)] struct S;");
+  TokenStream out = varnable_derive(std::move(input));
+  // `unsafe impl < ' varn , >` then the path, at the input's tokens 6 to 9.
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(out.tokens[7 + i].span, Span::input(6 + i)) << i;
+  input = index_spanned("#[varn(crate = \"a::b\")] struct S;");
+  out = varnable_derive(std::move(input));
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(out.tokens[7 + i].span, Span::input(6)) << i;
+}
+
+TEST(Derive, MalformedCratePathIsAnErrorAtItsTokens) {
+  struct Case {
+    const char* attribute;
+    uint32_t first, last;  // the input tokens the error spans
+  } cases[] = {
+      {"#[varn(crate)]", 4, 4},
+      {"#[varn(crate =)]", 4, 5},
+      {"#[varn(crate = 5)]", 6, 6},
+      {"#[varn(crate = \"a b\")]", 6, 6},
+      {"#[varn(crate = \"a::\")]", 6, 6},
+      {"#[varn(crate = \"a\\nb\")]", 6, 6},
+      {"#[varn(crate = b\"a\")]", 6, 6},
+      {"#[varn(crate = a::<T>)]", 4, 11},
+      {"#[varn(crate = a b)]", 4, 7},
+      {"#[varn(prove_covariance_manually, crate = a::)]", 6, 10},
+      {"#[varn(crate::a)]", 4, 7},
+  };
+  for (const Case& c : cases) {
+    const std::string input = std::string(c.attribute) + " struct S<'a>(&'a u8);";
+    const TokenStream out = varnable_derive(index_spanned(input));
+    const std::string text = token_text(out);
+    EXPECT_EQ(text.rfind(token_text("::core::compile_error!"), 0), 0u) << input << "\n" << text;
+    EXPECT_NE(text.find("takes the path of the varn crate"), std::string::npos) << input;
+    EXPECT_EQ(out.tokens.front().span, Span::input(c.first)) << input;
+    EXPECT_EQ(out.tokens.back().span, Span::input(c.last)) << input;
+  }
+}
+
+TEST(Derive, PackedStructsAreCheckedThroughTheirFieldsPlaces) {
+  for (const char* repr : {"#[repr(packed)]", "#[repr(C, packed(2))]", "#[repr(packed, C)]"}) {
+    const std::string out = expand(std::string("#[varn(prove_covariance_manually)] ") + repr +
+                                   " struct S<'a, T> { r#type: u8, text: &'a str, t: T }");
+    for (const char* check :
+         {"fn __varn_derive_require_varnable<'varn: 'varn, T: ::varn::Varnable<'varn>,>(_t: *const T) {} "
+          "__varn_derive_require_varnable::<'varn, &'static str>(&raw const self.text); }",
+          "fn __varn_derive_require_static<'varn: 'varn, T: 'static,>(_t: *const T) {} "
+          "__varn_derive_require_static::<'varn, u8>(&raw const output.r#type); "
+          "__varn_derive_require_static::<'varn, T>(&raw const output.t); }"})
+      EXPECT_NE(out.find(token_text(check)), std::string::npos) << repr << "\n" << out;
+    EXPECT_EQ(out.find("match"), std::string::npos) << out;
+  }
+  const std::string tuple = expand("#[varn(prove_covariance_manually)] #[repr(packed)] struct S<'a>(u8, &'a u8);");
+  EXPECT_NE(tuple.find(token_text("(&raw const self.1);")), std::string::npos) << tuple;
+  // Not packed: the spec's match.
+  for (const char* repr : {"#[repr(C)]", "#[repr(align(2))]", "#[other(packed)]"}) {
+    const std::string out =
+        expand(std::string("#[varn(prove_covariance_manually)] ") + repr + " struct S<'a>(&'a u8);");
+    EXPECT_NE(out.find(token_text("(_t: *const &'varn T) {} match self")), std::string::npos) << repr;
+  }
+}
+
+TEST(Derive, ManualFieldsNamingSelfAddNoBound) {
+  const std::string out = expand(
+      "#[varn(prove_covariance_manually)] struct S<'a, T> { v: &'a T, kids: Vec<(T, Self)>, up: Option<&'a Self> }");
+  EXPECT_NE(out.find(token_text("where T: 'static, &'static T: ::varn::Varnable<'varn, Output = &'varn T>, {")),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(token_text("__varn_derive_require_varnable::<'varn, Vec<(T, Self)>>(&raw const __binding_1);")),
+            std::string::npos);
+}
+
+TEST(Derive, ManualFieldBoundsReportAtTheFieldType) {
+  TokenStream input = index_spanned("#[varn(prove_covariance_manually)] struct S<'a, T> { v: Vec<&'a T>, w: T }");
+  // The field types: `Vec` (input token 18) to `>` (24), and `T` (28).
+  const TokenStream out = varnable_derive(std::move(input));
+  size_t first = 0;  // `Vec` first stands in the where clause
+  while (first < out.size() && !out.tokens[first].is_ident("Vec")) ++first;
+  ASSERT_EQ(token_text(TokenStream{{out.tokens.begin() + first, out.tokens.begin() + first + 34}}),
+            token_text("Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, T: 'static,"));
+  const Span vec = Span::call_site_at(Span::input(18)), close = Span::call_site_at(Span::input(24));
+  const Span t = Span::call_site_at(Span::input(28));
+  // From `:` to `=`, and the last `>`; then `: 'static` after `T`.
+  for (size_t i = 7; i < 20; ++i) EXPECT_EQ(out.tokens[first + i].span, vec) << i;
+  EXPECT_EQ(out.tokens[first + 27].span, close);
+  for (size_t i = 30; i < 33; ++i) EXPECT_EQ(out.tokens[first + i].span, t) << i;
 }
 
 TEST(Derive, MultipleLifetimesGiveOneErrorSpanningTheList) {
