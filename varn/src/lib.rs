@@ -115,7 +115,11 @@
 //! - a field whose type uses a type parameter adds its requirement to the
 //!   implementation's `where` clause, so the implementation exists only for
 //!   the type arguments that meet it (a field `&'a T` asks
-//!   `T: Varnable<'a, Output = T>`, which every type without lifetimes has).
+//!   `T: Varnable<'a, Output = T>`, which every type without lifetimes has);
+//! - `Self` in a field type stands for the type with its lifetime, so a
+//!   recursive field such as `Option<Box<Self>>` or `Vec<Self>` is checked
+//!   as one that uses the lifetime; it adds nothing to the `where` clause,
+//!   where it would ask for the implementation being defined.
 //!
 //! # Errors
 //!
@@ -251,6 +255,69 @@
 //!
 //! A type parameter named `F` is fine: the generated method's own type
 //! parameter takes a name that the input does not use.
+//!
+//! # Naming the crate: `#[varn(crate = ...)]`
+//!
+//! The generated code names the trait by the absolute path
+//! `::varn::Varnable`, which holds wherever the derive expands, whatever
+//! the surrounding code calls `varn`, as long as the crate depends on
+//! `varn` under that name. A crate that reaches `varn` another way says how,
+//! in the derive's attribute on the type: `#[varn(crate = path)]` makes the
+//! generated code name `path::Varnable`. The path is written bare
+//! (`crate = my_facade::varn`) or as a string (`crate = "my_facade::varn"`),
+//! and may share the attribute with the marker
+//! (`#[varn(crate = "my_facade::varn", prove_covariance_manually)]`). What
+//! follows `crate =` must be a path; anything else is an error at what was
+//! written: "`crate` takes the path of the varn crate".
+//!
+//! The two usual cases are a dependency renamed in `Cargo.toml`
+//! (`varn2 = { package = "varn", version = "0.1" }`, then
+//! `#[varn(crate = varn2)]`) and a facade: a crate that re-exports `varn`
+//! for its users, so that they need no dependency of their own. Its macros
+//! name the re-export through `$crate`:
+//!
+//! ```ignore
+//! // my_facade/src/lib.rs
+//! pub use varn;
+//!
+//! #[macro_export]
+//! macro_rules! record {
+//!     ($name:ident) => {
+//!         #[derive($crate::varn::Varnable)]
+//!         #[varn(crate = $crate::varn)]
+//!         pub struct $name<'a> {
+//!             pub text: &'a str,
+//!         }
+//!     };
+//! }
+//!
+//! // A user's crate, which depends on my_facade only:
+//! my_facade::record!(Line);
+//! ```
+//!
+//! Users that write the derive themselves name the same path. Here a
+//! module stands for the facade crate, and one in it for its `varn`:
+//!
+//! ```
+//! mod my_facade {
+//!     pub mod varn {
+//!         pub use ::varn::Varnable;
+//!     }
+//! }
+//!
+//! use my_facade::varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! #[varn(crate = my_facade::varn, prove_covariance_manually)]
+//! struct Line<'a> {
+//!     text: &'a str,
+//!     next: Option<Box<Self>>,
+//! }
+//!
+//! let first = Line { text: "first", next: Some(Box::new(Line { text: "second", next: None })) };
+//! let shortened: Line<'_> = first.transform_owned();
+//! assert_eq!(shortened.next.unwrap().text, "second");
+//! ```
 //!
 //! # Building
 //!
