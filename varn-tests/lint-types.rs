@@ -114,3 +114,23 @@ mod tests {
         assert!(matches!(lend(&token), Token::Pair { key: "k", value: "v" }));
     }
 }
+
+// Shapes under the marker that depend on what surrounds a field.
+#[derive(Varnable)]
+#[varn(prove_covariance_manually)]
+pub struct Recursive<'a, T> {
+    pub value: &'a T,
+    pub next: Option<Box<Self>>,
+}
+
+#[derive(Varnable)]
+#[varn(prove_covariance_manually)]
+#[repr(C, packed)]
+pub struct Packed<'a> {
+    pub tag: u8,
+    pub text: &'a str,
+}
+
+#[derive(Varnable)]
+#[varn(crate = "varn", prove_covariance_manually)]
+pub struct NamedCrate<'a, #[varn(note)] T>(pub &'a T);

@@ -31,6 +31,7 @@ enum Tree<'a, T> {
 #[derive(Varnable, Debug, PartialEq, Clone, Copy)]
 #[varn(prove_covariance_manually)]
 #[repr(packed)]
+#[allow(clippy::repr_packed_without_abi)]
 struct Packed<'a> {
     tag: u8,
     text: &'a str,
@@ -46,7 +47,7 @@ struct PackedTuple<'a, T: Copy>(u8, &'a [u32], T);
 #[derive(Varnable, Debug, PartialEq, Clone)]
 #[varn(prove_covariance_manually)]
 struct Labelled<'a> {
-    looped: [&'a u8; 'a: loop { break 'a 2 }],
+    looped: [&'a u8; 'a: { break 'a 2 }],
     counted: [&'a str; {
         let mut i = 0;
         'a: while i < 3 {
