@@ -48,6 +48,8 @@ struct Analysis {
   // The path of the varn crate that `#[varn(crate = ...)]` gave, with the
   // user's spans; empty for `::varn`.
   TokenStream crate_path;
+  // Under `#[repr(packed)]`: no reference to a field may be made.
+  bool packed = false;
 };
 
 // Runs the whole analysis; a union ends the invocation with a panic.

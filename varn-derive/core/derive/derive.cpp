@@ -16,6 +16,7 @@ TokenStream varnable_derive_impl(const Tree& tree) {
   if (std::optional<Error> error = read_helper_attribute(input, helper)) return render_compile_errors(*error);
   Analysis a = analyze(input);
   a.crate_path = std::move(helper.crate_path);
+  a.packed = helper.packed && input.data_kind() == DataKind::Struct;
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) return emit_lifetime_free(a, tree);
   if (lifetimes.size() > 1) {

@@ -110,24 +110,4 @@ Ident field_name(const Tree& tree, NodeId field) {
   return Ident{};
 }
 
-bool is_packed(const DeriveInput& input) {
-  // `#[repr(packed)]`, `#[repr(packed(2))]`, `#[repr(C, packed)]`, …
-  const Tree& tree = input.tree();
-  if (input.data_kind() != DataKind::Struct) return false;
-  for (NodeId attribute : input.attributes()) {
-    auto path = tree.child_of_kind(attribute, NodeKind::Path);
-    auto list = tree.child_of_kind(attribute, NodeKind::AttrList);
-    if (!path || !list || tree.child_count(*path) != 1) continue;
-    const NodeId segment = tree.child(*path, 0).as_node();
-    if (tree.child_count(segment) != 1 || !tree.token(tree.child(segment, 0).as_token()).is_ident("repr")) continue;
-    const TokenIndex close = tree.last_token(*list);
-    for (TokenIndex at = tree.first_token(*list) + 1; at < close; ++at) {
-      const Token& t = tree.token(at);
-      if (t.is_ident("packed")) return true;
-      if (t.kind == TokenKind::Open) at = t.partner;
-    }
-  }
-  return false;
-}
-
 }  // namespace varn

@@ -55,7 +55,4 @@ NodeId field_type(const Tree& tree, NodeId field);
 // A named field's identifier; empty for an unnamed one.
 Ident field_name(const Tree& tree, NodeId field);
 
-// True for a struct under `#[repr(packed)]` or `#[repr(packed(N))]`.
-bool is_packed(const DeriveInput& input);
-
 }  // namespace varn

@@ -85,11 +85,25 @@ class FactWriter {
   const Tree& tree_;
 };
 
+// True when a lifetime named like the parameter may stand under the node:
+// a scan of its tokens, which are contiguous, ahead of the walks.
+bool may_name_lifetime(const Analysis& a, const Tree& tree, NodeId n) {
+  const TokenIndex last = tree.last_token(n);
+  for (TokenIndex at = tree.first_token(n); at < last; ++at)
+    if (tree.token(at).is_punct('\'') && tree.token(at + 1).text == a.lt_param_name.text) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<NodeId> duplicate_rewritten_bounds(const Analysis& a, const Tree& tree) {
   std::vector<NodeId> dropped;
   if (!a.lt_param) return dropped;
+  // Nothing is rewritten unless a bound names the lifetime.
+  bool any = false;
+  for (NodeId param : a.type_params) any = any || (tree.kind(param) == NodeKind::TypeParam && may_name_lifetime(a, tree, param));
+  for (NodeId predicate : a.where_predicates) any = any || may_name_lifetime(a, tree, predicate);
+  if (!any) return dropped;
   std::vector<Fact> facts;
   FactWriter w(a, tree);
   bool any_rewritten = false;

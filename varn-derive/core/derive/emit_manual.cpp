@@ -42,7 +42,7 @@ void append_check(TokenBuilder& out, std::string_view function, const Lifetime& 
 // arm per variant for each of the two checks.
 class FieldChecks {
  public:
-  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input), packed_(is_packed(DeriveInput(input))) {
+  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input) {
     size_t bindings = 0;
     for (const VariantView& variant : a.structure.variants) bindings += variant.bindings.size();
     if (bindings > a.field_usages.size())
@@ -53,14 +53,14 @@ class FieldChecks {
   // then sized once, and not far above its size (which would make the
   // allocator map fresh pages for it at every call).
   size_t size_hint() const {
-    size_t size = 8, field = 0;  // the two `match … { }`
+    size_t size = 14, field = 0;  // the two `match … { }` and the checked types
     for (const VariantView& variant : a_.structure.variants) {
       size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
       for (const Binding& b : variant.bindings) {
         FieldParamUsage usage = a_.field_usages[field++];
         size_t type = emit_parts::token_count(input_, b.type);
         size += type + 15;  // its check
-        if (usage.uses_type_param && !usage.uses_self) size += type + 2 + (usage.uses_lifetime ? type + 10 : 2);
+        if (usage.uses_type_param && !usage.uses_self) size += type + 2 + (usage.uses_lifetime ? type + 12 : 2);
       }
     }
     return size;
@@ -113,7 +113,7 @@ class FieldChecks {
   HoleValue checked_hole() const {
     return hole([](const void* c, TokenBuilder& out) {
       const auto* checks = static_cast<const FieldChecks*>(c);
-      if (!checks->packed_) out.punct('&').lifetime(checks->a_.impl_lt);
+      if (!checks->a_.packed) out.punct('&').lifetime(checks->a_.impl_lt);
       out.ident("T");
     });
   }
@@ -134,7 +134,7 @@ class FieldChecks {
     const std::string_view scrutinee = varnable ? "self" : "output";
     const Lifetime static_lifetime = static_lt();  // made once, not once per field
     size_t field = 0;
-    if (packed_) {
+    if (a_.packed) {
       const std::vector<Binding>& bindings = a_.structure.variants.front().bindings;
       for (size_t i = 0; i < bindings.size(); ++i)
         if (checked_as_varnable(a_.field_usages[field++]) == varnable)
@@ -155,8 +155,6 @@ class FieldChecks {
 
   const Analysis& a_;
   const Tree& input_;
-  // A struct under `#[repr(packed)]`.
-  const bool packed_;
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
       mut_lt_{write_mut_lt, &a, &input, 2},
       type_name_{write_type_name, &a, &input, 1},
       callback_param_{write_callback_param, &a, &input, 1},
-      varnable_{write_varnable, &a, &input, a.crate_path.size() + 5},
+      varnable_{write_varnable, &a, &input, a.crate_path.empty() ? 6 : a.crate_path.size() + 3},
       type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
       type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
       static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},

@@ -151,22 +151,44 @@ std::optional<Error> read_list(const Tree& tree, NodeId list, HelperAttribute& o
   return std::nullopt;
 }
 
-}  // namespace
-
-bool is_helper_attribute(const Tree& tree, NodeId attribute) {
+// True when the attribute's path is the one plain segment `name`.
+bool has_path(const Tree& tree, NodeId attribute, std::string_view name) {
   auto path = tree.child_of_kind(attribute, NodeKind::Path);
   if (!path || tree.child_count(*path) != 1) return false;
   NodeId segment = tree.child(*path, 0).as_node();
-  return tree.child_count(segment) == 1 && tree.token(tree.child(segment, 0).as_token()).is_ident("varn");
+  return tree.child_count(segment) == 1 && tree.token(tree.child(segment, 0).as_token()).is_ident(name);
 }
 
+// `packed` or `packed(N)` among the items of a `repr` list.
+bool holds_packed(const Tree& tree, NodeId list) {
+  const TokenIndex close = tree.last_token(list);
+  for (TokenIndex at = tree.first_token(list) + 1; at < close; ++at) {
+    const Token& t = tree.token(at);
+    if (t.is_ident("packed")) return true;
+    if (t.kind == TokenKind::Open) at = t.partner;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_helper_attribute(const Tree& tree, NodeId attribute) { return has_path(tree, attribute, "varn"); }
+
 std::optional<Error> read_helper_attribute(const DeriveInput& input, HelperAttribute& out) {
+  // The attributes are the item's first children: read in place, with no
+  // list made of them.
   const Tree& tree = input.tree();
-  for (NodeId attribute : input.attributes()) {
-    if (!is_helper_attribute(tree, attribute)) continue;
+  for (const Element* e = tree.begin(tree.root); e != tree.end(tree.root) && e->is_node(); ++e) {
+    const NodeId attribute = e->as_node();
+    if (tree.kind(attribute) != NodeKind::Attribute) break;
     // List form only: `#[varn]` and `#[varn = ...]` hold nothing.
-    if (auto list = tree.child_of_kind(attribute, NodeKind::AttrList))
+    const std::optional<NodeId> list = tree.child_of_kind(attribute, NodeKind::AttrList);
+    if (!list) continue;
+    if (is_helper_attribute(tree, attribute)) {
       if (std::optional<Error> e = read_list(tree, *list, out)) return e;
+    } else if (has_path(tree, attribute, "repr") && holds_packed(tree, *list)) {
+      out.packed = true;
+    }
   }
   return std::nullopt;
 }

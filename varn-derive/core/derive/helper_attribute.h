@@ -1,6 +1,6 @@
-// The derive's own attribute on the type: `#[varn(...)]`, with any
-// delimiter, holding `prove_covariance_manually` and `crate = path`,
-// separated by commas.
+// The attributes of the type that the derive reads: its own `#[varn(...)]`,
+// with any delimiter, holding `prove_covariance_manually` and
+// `crate = path`, separated by commas; and `#[repr(packed)]`.
 #pragma once
 
 #include <optional>
@@ -18,10 +18,12 @@ struct HelperAttribute {
   // The path that `crate = ...` gave, as tokens with the user's spans;
   // empty without one.
   TokenStream crate_path;
+  // `#[repr(packed)]` or `#[repr(packed(N))]`, alone or among others.
+  bool packed = false;
 };
 
-// Reads every `varn` attribute of the type. A `crate = ...` that holds no
-// path, or a second one, is an error at its tokens; nothing else is.
+// Reads the type's attributes. A `crate = ...` that holds no path, or a
+// second one, is an error at its tokens; nothing else is.
 std::optional<Error> read_helper_attribute(const DeriveInput& input, HelperAttribute& out);
 
 // True when the attribute's path is the one plain segment `varn`: the
