@@ -13,7 +13,7 @@ namespace varn {
 TokenStream varnable_derive_impl(const Tree& tree) {
   DeriveInput input(tree);
   HelperAttribute helper;
-  if (std::optional<Error> error = read_helper_attribute(input, helper)) return render_compile_errors(*error);
+  if (Error error; !read_helper_attribute(input, helper, error)) return render_compile_errors(error);
   Analysis a = analyze(input);
   a.crate_path = std::move(helper.crate_path);
   a.packed = helper.packed && input.data_kind() == DataKind::Struct;

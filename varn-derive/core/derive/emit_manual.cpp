@@ -1,7 +1,5 @@
 #include "derive/emit.h"
 
-#include <string>
-
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
 
@@ -18,8 +16,7 @@ bool checked_as_varnable(FieldParamUsage usage) { return usage.uses_lifetime || 
 // or for a packed struct, whose fields no reference may point at,
 // `…(&raw const self.field);` (`output.field` for the second check).
 void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
-                  const Analysis& a, const Tree& input, const Binding& b, std::string_view packed_place,
-                  size_t position) {
+                  const Analysis& a, const Tree& input, const Binding& b, std::string_view packed_place) {
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
   append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lifetime);
   out.punct('>');
@@ -28,8 +25,8 @@ void append_check(TokenBuilder& out, std::string_view function, const Lifetime& 
     out.ident(b.name);
   } else {
     out.ident(packed_place).punct('.');
-    if (b.field_name.text.empty())
-      out.literal(std::to_string(position));
+    if (b.field_name.text.empty())  // the field's position, which ends the binding's name
+      out.literal(std::string_view(b.name.text).substr(b.name.text.rfind('_') + 1));
     else
       out.ident(b.field_name);
   }
@@ -135,10 +132,9 @@ class FieldChecks {
     const Lifetime static_lifetime = static_lt();  // made once, not once per field
     size_t field = 0;
     if (a_.packed) {
-      const std::vector<Binding>& bindings = a_.structure.variants.front().bindings;
-      for (size_t i = 0; i < bindings.size(); ++i)
+      for (const Binding& b : a_.structure.variants.front().bindings)
         if (checked_as_varnable(a_.field_usages[field++]) == varnable)
-          append_check(out, function, static_lifetime, a_, input_, bindings[i], scrutinee, i);
+          append_check(out, function, static_lifetime, a_, input_, b, scrutinee);
       return;
     }
     out.ident("match").ident(scrutinee).open(Delimiter::Brace);
@@ -147,7 +143,7 @@ class FieldChecks {
       out.op("=>").open(Delimiter::Brace);
       for (const Binding& b : variant.bindings)
         if (checked_as_varnable(a_.field_usages[field++]) == varnable)
-          append_check(out, function, static_lifetime, a_, input_, b, std::string_view(), 0);
+          append_check(out, function, static_lifetime, a_, input_, b, std::string_view());
       out.close();
     }
     out.close();

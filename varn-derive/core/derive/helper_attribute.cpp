@@ -96,30 +96,40 @@ bool lex_path(std::string_view text, Span span, TokenBuilder& out) {
   }
 }
 
-// `crate = "path"` or `crate = path`, the item's first token being `crate`.
-std::optional<Error> read_crate_item(const Tree& tree, Item item, HelperAttribute& out) {
+// `crate = "path"` or `crate = path`, the item's first token being `crate`;
+// false with the error for anything else.
+bool read_crate_item(const Tree& tree, Item item, HelperAttribute& out, Error& error) {
   const Span first = tree.token(item.begin).span, last = tree.token(item.end - 1).span;
   TokenIndex value = item.begin + 2, end = item.end;
-  if (value >= end || !tree.token(item.begin + 1).is_punct('=')) return Error::between(first, last, kCrateHelp);
+  if (value >= end || !tree.token(item.begin + 1).is_punct('=')) {
+    error = Error::between(first, last, kCrateHelp);
+    return false;
+  }
   strip_groups(tree, value, end);
   TokenBuilder path;
   std::string_view text;
   if (value + 1 == end && tree.token(value).kind == TokenKind::Literal) {
     const Token& literal = tree.token(value);
-    if (!string_contents(literal.text, text) || !lex_path(text, literal.span, path))
-      return Error::at(literal.span, kCrateHelp);
+    if (!string_contents(literal.text, text) || !lex_path(text, literal.span, path)) {
+      error = Error::at(literal.span, kCrateHelp);
+      return false;
+    }
   } else if (is_path(tree, value, end)) {
     path.copy(tree, value, end);
   } else {
-    return Error::between(first, last, kCrateHelp);
+    error = Error::between(first, last, kCrateHelp);
+    return false;
   }
-  if (!out.crate_path.empty()) return Error::between(first, last, "`crate` is given twice in the varn attributes");
+  if (!out.crate_path.empty()) {
+    error = Error::between(first, last, "`crate` is given twice in the varn attributes");
+    return false;
+  }
   out.crate_path = path.take();
-  return std::nullopt;
+  return true;
 }
 
 // The list of one attribute: its items, the marker and `crate = ...`.
-std::optional<Error> read_list(const Tree& tree, NodeId list, HelperAttribute& out) {
+bool read_list(const Tree& tree, NodeId list, HelperAttribute& out, Error& error) {
   // Between the delimiters, split at the commas outside nested groups.
   const TokenIndex close = tree.last_token(list);
   size_t others = 0;
@@ -139,7 +149,7 @@ std::optional<Error> read_list(const Tree& tree, NodeId list, HelperAttribute& o
       continue;
     }
     if (tree.token(item.begin).is_ident("crate")) {
-      if (std::optional<Error> e = read_crate_item(tree, item, out)) return e;
+      if (!read_crate_item(tree, item, out, error)) return false;
     } else if (item.end == item.begin + 1 && tree.token(item.begin).is_ident("prove_covariance_manually") &&
                !marker) {
       marker = true;
@@ -148,7 +158,7 @@ std::optional<Error> read_list(const Tree& tree, NodeId list, HelperAttribute& o
     }
   }
   if (marker && others == 0) out.prove_covariance_manually = true;
-  return std::nullopt;
+  return true;
 }
 
 // True when the attribute's path is the one plain segment `name`.
@@ -174,7 +184,7 @@ bool holds_packed(const Tree& tree, NodeId list) {
 
 bool is_helper_attribute(const Tree& tree, NodeId attribute) { return has_path(tree, attribute, "varn"); }
 
-std::optional<Error> read_helper_attribute(const DeriveInput& input, HelperAttribute& out) {
+bool read_helper_attribute(const DeriveInput& input, HelperAttribute& out, Error& error) {
   // The attributes are the item's first children: read in place, with no
   // list made of them.
   const Tree& tree = input.tree();
@@ -185,12 +195,12 @@ std::optional<Error> read_helper_attribute(const DeriveInput& input, HelperAttri
     const std::optional<NodeId> list = tree.child_of_kind(attribute, NodeKind::AttrList);
     if (!list) continue;
     if (is_helper_attribute(tree, attribute)) {
-      if (std::optional<Error> e = read_list(tree, *list, out)) return e;
+      if (!read_list(tree, *list, out, error)) return false;
     } else if (has_path(tree, attribute, "repr") && holds_packed(tree, *list)) {
       out.packed = true;
     }
   }
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace varn

@@ -3,8 +3,6 @@
 // `crate = path`, separated by commas; and `#[repr(packed)]`.
 #pragma once
 
-#include <optional>
-
 #include "derive/derive_input.h"
 #include "syntax/error.h"
 #include "syntax/token.h"
@@ -23,8 +21,9 @@ struct HelperAttribute {
 };
 
 // Reads the type's attributes. A `crate = ...` that holds no path, or a
-// second one, is an error at its tokens; nothing else is.
-std::optional<Error> read_helper_attribute(const DeriveInput& input, HelperAttribute& out);
+// second one, is an error at its tokens (false, with `error` set); nothing
+// else is.
+bool read_helper_attribute(const DeriveInput& input, HelperAttribute& out, Error& error);
 
 // True when the attribute's path is the one plain segment `varn`: the
 // derive's own, which rustc knows only on the input.
