@@ -104,11 +104,14 @@ fi
 
 if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   {
-    if [ ${#missing[@]} -gt 0 ] && can_install; then
-      echo "setup: still missing after apt-get install ${packages[*]}: $(listed "${missing[@]}")."
+    if [ ${#missing[@]} -gt 0 ] && can_install && [ -n "${installed:-}" ]; then
+      echo "setup: still missing after apt-get install $installed: $(listed "${missing[@]}")."
+    elif [ ${#missing[@]} -gt 0 ] && can_install; then
+      echo "setup: missing $(listed "${missing[@]}"), which apt-get has no package for."
     elif [ ${#missing[@]} -gt 0 ]; then
       echo "setup: missing $(listed "${missing[@]}")."
-      echo "setup: install them (Debian, Ubuntu: as root, apt-get install ${packages[*]}), or run this as root on a system with apt-get."
+      [ ${#packages[@]} -eq 0 ] ||
+        echo "setup: install them (Debian, Ubuntu: as root, apt-get install ${packages[*]}), or run this as root on a system with apt-get."
       [ "${VARN_NO_INSTALL:-}" != 1 ] || echo "setup: VARN_NO_INSTALL=1: nothing installed."
     fi
     [ -z "$rust_problem" ] || echo "setup: missing $rust_problem."
