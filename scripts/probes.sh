@@ -55,11 +55,11 @@ declared_rust() {
 
 # Prints the folder with the rustc, rustdoc and cargo of that version:
 # Debian's rustc-web and cargo-web (in /usr/bin) or a rustup toolchain
-# named after it.
+# named after it (never installed here).
 declared_rust_bin() {
   local version dir
   version=$(declared_rust)
-  for dir in /usr/bin "$(dirname "$(rustup which --toolchain "$version" rustc 2>/dev/null || echo .)")"; do
+  for dir in /usr/bin "$(dirname "$(RUSTUP_AUTO_INSTALL=0 rustup which --toolchain "$version" rustc 2>/dev/null || echo .)")"; do
     [ -x "$dir/rustc" ] && [ -x "$dir/rustdoc" ] && [ -x "$dir/cargo" ] || continue
     [[ $("$dir/rustc" --version) == "rustc $version".* ]] || continue
     echo "$dir"
