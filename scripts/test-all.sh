@@ -29,8 +29,8 @@ passed=0
 failed=()
 
 # Runs the step NAME: COMMAND... in a subshell that stops at its first
-# failing command. A step listed after --needs is skipped, and counts as
-# failed, when that step failed.
+# failing command. With --needs OTHER before the command, the step is not
+# run, and counts as failed, when the step OTHER failed.
 step() {
   local name=$1 start=$SECONDS status=0
   shift
