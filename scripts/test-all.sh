@@ -16,7 +16,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=${VARN_JOBS:-$(nproc)}  # VARN_JOBS=N on a shared machine
+# VARN_JOBS=N on a shared machine: the jobs of ninja, CTest and cargo.
+jobs=${VARN_JOBS:-$(nproc)}
+[ -z "${VARN_JOBS:-}" ] || export CARGO_BUILD_JOBS=${CARGO_BUILD_JOBS:-$VARN_JOBS}
 
 # A log, not a terminal: no colours or cursor moves from cargo, rustc,
 # trybuild, ninja, CMake or GoogleTest.
