@@ -42,7 +42,7 @@ Ident callback_param(const std::vector<Ident>& param_names) {
 
 }  // namespace
 
-Analysis analyze(const DeriveInput& input) {
+Analysis analyze(const DeriveInput& input, bool marker) {
   const Tree& tree = input.tree();
   Analysis a;
   a.type_name = input.name();
@@ -85,7 +85,7 @@ Analysis analyze(const DeriveInput& input) {
   a.field_usages.reserve(bindings);
   for (const VariantView& v : a.structure.variants) {
     for (const Binding& b : v.bindings) {
-      CheckResult r = check_type_for_parameters(a.lt_param_name, a.type_param_set, tree, b.type);
+      CheckResult r = check_type_for_parameters(a.lt_param_name, a.type_param_set, tree, b.type, marker);
       raise_to(a.underscore_count, r.underscore_count);
       a.field_usages.push_back(FieldParamUsage::from(r));
     }

@@ -53,6 +53,8 @@ struct Analysis {
 };
 
 // Runs the whole analysis; a union ends the invocation with a panic.
-Analysis analyze(const DeriveInput& input);
+// `marker`: the type carries the marker, whose shape asks which fields
+// name `Self`.
+Analysis analyze(const DeriveInput& input, bool marker);
 
 }  // namespace varn

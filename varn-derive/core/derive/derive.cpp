@@ -14,7 +14,7 @@ TokenStream varnable_derive_impl(const Tree& tree) {
   DeriveInput input(tree);
   HelperAttribute helper;
   if (Error error; !read_helper_attribute(input, helper, error)) return render_compile_errors(error);
-  Analysis a = analyze(input);
+  Analysis a = analyze(input, helper.prove_covariance_manually);
   a.crate_path = std::move(helper.crate_path);
   a.packed = helper.packed && input.data_kind() == DataKind::Struct;
   std::vector<NodeId> lifetimes = input.lifetime_params();

@@ -59,11 +59,7 @@ class Visitor : public Visit {
   void visit_TypePath(NodeId n) override {
     if (const Token* name = single_identifier(n); name && type_params_.contains(name->text))
       uses_type_param = true;
-    walk(n);
-  }
-
-  void visit_PathSegment(NodeId n) override {
-    if (tree().token(tree().child(n, 0).as_token()).is_ident("Self")) uses_self = true;
+    if (seek_self && begins_with_self(n)) uses_self = true;
     walk(n);
   }
 
@@ -84,11 +80,20 @@ class Visitor : public Visit {
   bool uses_lifetime = false;
   bool uses_type_param = false;
   bool uses_self = false;
+  bool seek_self = false;
 
  private:
   // The identifier after the apostrophe, raw prefix removed.
   const std::string& name_of_lifetime(NodeId lt) const {
     return lifetime_name(tree(), lt).text;
+  }
+
+  // `Self`, `Self::X`: the path's first segment is `Self` (`<Self as Tr>::X`
+  // holds it as a type of its own).
+  bool begins_with_self(NodeId type_path) const {
+    const NodeId path = (tree().end(type_path) - 1)->as_node();
+    const Element first = tree().child(path, 0);
+    return first.is_node() && tree().token(tree().child(first.as_node(), 0).as_token()).is_ident("Self");
   }
 
   // The path's identifier when the path is one plain segment (no leading
@@ -118,8 +123,9 @@ size_t bound_lifetime_count(const Tree& tree, NodeId n) {
 }  // namespace
 
 CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
-                                      const Tree& tree, NodeId ty) {
+                                      const Tree& tree, NodeId ty, bool seek_self) {
   Visitor v(tree, lifetime, type_params);
+  v.seek_self = seek_self;
   v.visit(ty);
   return CheckResult{v.underscore_count, v.uses_lifetime, v.uses_type_param, v.uses_self};
 }

@@ -44,7 +44,8 @@ struct FieldParamUsage {
   bool uses_lifetime = false;
   bool uses_type_param = false;
   // A path begins with `Self` (outside a nested item, whose tokens the
-  // walk does not enter): the type itself, lifetime included.
+  // walk does not enter): the type itself, lifetime included. Sought under
+  // the marker only.
   bool uses_self = false;
 
   static FieldParamUsage from(const CheckResult& r) {
@@ -54,10 +55,11 @@ struct FieldParamUsage {
 static_assert(sizeof(FieldParamUsage) == 3, "one byte per flag");
 
 // Scans one field type for the lifetime `lifetime` (no apostrophe, raw
-// prefix removed), for the type parameters in `type_params`, for `Self`,
-// and for binder lifetimes named `'` + underscores + `varn`.
+// prefix removed), for the type parameters in `type_params`, for `Self`
+// when `seek_self` is set (the marker's shape alone asks), and for binder
+// lifetimes named `'` + underscores + `varn`.
 CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
-                                      const Tree& tree, NodeId ty);
+                                      const Tree& tree, NodeId ty, bool seek_self = false);
 
 // True when a lifetime named `lifetime` (no apostrophe, raw prefix removed)
 // stands anywhere under the node.
