@@ -1,0 +1,80 @@
+//! The environment variables that choose the C++ toolchain, read as the
+//! `cc` crate reads them, so that what users set for every C and C++ build of
+//! their graph holds here too: `CXX_<target>`, `CXX_<target with
+//! underscores>`, `HOST_CXX` (`TARGET_CXX` in a cross build) and `CXX`, the
+//! first set one for a tool, every set one for flags. Each variable read is
+//! remembered, so that cargo reruns the build script when it changes.
+
+use std::ffi::OsString;
+
+pub struct Env {
+    target: String,
+    kind: &'static str,
+    read: Vec<String>,
+}
+
+impl Env {
+    pub fn from_cargo() -> Env {
+        let target = std::env::var("TARGET").expect("cargo sets TARGET");
+        let host = std::env::var("HOST").expect("cargo sets HOST");
+        let kind = if target == host { "HOST" } else { "TARGET" };
+        Env { target, kind, read: Vec::new() }
+    }
+
+    /// The names a variable is looked up by, the most specific first.
+    fn variants(&self, var: &str) -> [String; 4] {
+        let target = &self.target;
+        let underscored = target.replace(['-', '.'], "_");
+        [format!("{var}_{target}"), format!("{var}_{underscored}"), format!("{}_{var}", self.kind), var.to_owned()]
+    }
+
+    /// A variable without target variants, `None` when unset.
+    pub fn plain(&mut self, var: &str) -> Option<String> {
+        self.note(var);
+        std::env::var_os(var).map(|value: OsString| value.to_string_lossy().into_owned())
+    }
+
+    /// A tool's variable: the first set variant, with its name.
+    pub fn tool(&mut self, var: &str) -> Option<(String, String)> {
+        for name in self.variants(var) {
+            if let Some(value) = self.plain(&name) {
+                return Some((name, value));
+            }
+        }
+        None
+    }
+
+    /// A flags variable: every set variant, the most general first so that
+    /// the specific ones come later and win, each with its name and words.
+    /// Words are split at white space, as cc splits them.
+    pub fn flags(&mut self, var: &str) -> Vec<(String, Vec<String>)> {
+        let mut found: Vec<(String, Vec<String>)> = self
+            .variants(var)
+            .into_iter()
+            .filter_map(|name| {
+                let value = self.plain(&name)?;
+                Some((name, value.split_ascii_whitespace().map(str::to_owned).collect()))
+            })
+            .collect();
+        found.reverse();
+        found
+    }
+
+    /// Whether a switch such as `CRATE_CC_NO_DEFAULTS` is on: set, and not
+    /// to "", "0", "false" or "no".
+    pub fn switch(&mut self, var: &str) -> bool {
+        self.plain(var).is_some_and(|value| !matches!(value.as_str(), "" | "0" | "false" | "no"))
+    }
+
+    /// Remembers a variable that is read elsewhere, by the compiler itself.
+    pub fn note(&mut self, var: &str) {
+        self.read.push(var.to_owned());
+    }
+
+    /// The `cargo:rerun-if-env-changed` lines of every variable read.
+    pub fn print_reruns(&self) {
+        for var in &self.read {
+            println!("cargo:rerun-if-env-changed={var}");
+        }
+    }
+}
