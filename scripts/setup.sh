@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that this machine has what the tests need: CMake, Ninja, a C++17
+# Checks that this machine has what the tests need: CMake, Ninja, Make, a C++17
 # compiler, GoogleTest, clang with its libFuzzer runtime, and Rust 1.85 or
 # newer with clippy. What is missing it installs when it can (the system's
 # packages as root with apt-get, clippy with rustup), saying what; otherwise
@@ -23,6 +23,7 @@ find_missing() {
   packages=()
   command -v cmake >/dev/null || lack CMake cmake
   command -v ninja >/dev/null || lack Ninja ninja-build
+  command -v make >/dev/null || lack Make make
   if ! has_cxx17; then
     lack "a C++17 compiler" g++
     # Without a compiler GoogleTest cannot be tried: its header tells.

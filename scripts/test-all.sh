@@ -48,6 +48,9 @@ cargo test --workspace
 cargo clippy --workspace --all-targets -- -D warnings
 cargo run -q -p varn --example demo >/dev/null
 
+step "Build script: the toolchain's variables, wrappers and failures, through cargo"
+scripts/test-build-env.sh
+
 step "Generated code: no warning, no clippy lint"
 scripts/lint-generated.sh
 

@@ -49,7 +49,9 @@ impl Compiler {
         }
         let compiler = words.remove(0);
         let compiler_args = words.into_iter().map(|word| (var.clone(), word)).collect();
-        let defaults = (!env.switch("CRATE_CC_NO_DEFAULTS")).then(|| {
+        // Set, and not to "", "0", "false" or "no", as cc reads it.
+        let no_defaults = env.plain("CRATE_CC_NO_DEFAULTS").is_some_and(|value| !matches!(&*value, "" | "0" | "false" | "no"));
+        let defaults = (!no_defaults).then(|| {
             let mut flags = vec!["-ffunction-sections", "-fdata-sections", "-fPIC"];
             flags.extend(arch_flags(&std::env::var("TARGET").unwrap_or_default()));
             flags

@@ -60,12 +60,6 @@ impl Env {
         found
     }
 
-    /// Whether a switch such as `CRATE_CC_NO_DEFAULTS` is on: set, and not
-    /// to "", "0", "false" or "no".
-    pub fn switch(&mut self, var: &str) -> bool {
-        self.plain(var).is_some_and(|value| !matches!(value.as_str(), "" | "0" | "false" | "no"))
-    }
-
     /// Remembers a variable that is read elsewhere, by the compiler itself.
     pub fn note(&mut self, var: &str) {
         self.read.push(var.to_owned());
