@@ -40,17 +40,17 @@ impl Compiler {
             .tool("CXX")
             .and_then(|(var, value)| Some((var, split_tool(&value)?)))
             .unwrap_or_else(|| (String::new(), vec!["c++".to_owned()]));
-        let mut wrapper = None;
-        if words.len() > 1 && is_wrapper(&words[0], WRAPPERS) {
-            wrapper = Some(words.remove(0));
-        } else if let Some(rustc_wrapper) = std::env::var("RUSTC_WRAPPER").ok().filter(|w| is_wrapper(w, RUSTC_WRAPPERS)) {
+        let wrapper = if words.len() > 1 && is_wrapper(&words[0], WRAPPERS) {
+            Some(words.remove(0))
+        } else {
             // cargo's own variable: a change reruns every build script.
-            wrapper = Some(rustc_wrapper);
-        }
+            std::env::var("RUSTC_WRAPPER").ok().filter(|w| is_wrapper(w, RUSTC_WRAPPERS))
+        };
         let compiler = words.remove(0);
         let compiler_args = words.into_iter().map(|word| (var.clone(), word)).collect();
         // Set, and not to "", "0", "false" or "no", as cc reads it.
-        let no_defaults = env.plain("CRATE_CC_NO_DEFAULTS").is_some_and(|value| !matches!(&*value, "" | "0" | "false" | "no"));
+        let no_defaults =
+            env.plain("CRATE_CC_NO_DEFAULTS").is_some_and(|value| !matches!(&*value, "" | "0" | "false" | "no"));
         let defaults = (!no_defaults).then(|| {
             let mut flags = vec!["-ffunction-sections", "-fdata-sections", "-fPIC"];
             flags.extend(arch_flags(&std::env::var("TARGET").unwrap_or_default()));
@@ -104,9 +104,12 @@ impl Compiler {
 /// then tells cargo to link it and the C++ standard library.
 pub fn build(compiler: &Compiler, env: &mut Env, units: &[Unit], out_dir: &Path, jobs: usize) -> Result<(), String> {
     let objects: Vec<PathBuf> = units.iter().map(|unit| unit.source.with_extension("o")).collect();
-    let commands =
-        units.iter().zip(&objects).map(|(unit, object)| compiler.command(&unit.source, object, &unit.opt_level)).collect();
-    if let Err((index, failure)) = parallel::run_all(commands, jobs, Jobserver::from_cargo().as_ref()) {
+    let logs: Vec<PathBuf> = units.iter().map(|unit| unit.source.with_extension("log")).collect();
+    let mut commands = Vec::new();
+    for (unit, object) in units.iter().zip(&objects) {
+        commands.push(compiler.command(&unit.source, object, &unit.opt_level));
+    }
+    if let Err((index, failure)) = parallel::run_all(commands, &logs, jobs, Jobserver::from_cargo().as_ref()) {
         return Err(unit_failure(compiler, &units[index], failure));
     }
     let library = out_dir.join("libvarn_core.a");
@@ -137,8 +140,15 @@ fn archive(env: &mut Env, library: &Path, objects: &[PathBuf]) -> Result<(), Str
         .output();
     match output {
         Ok(output) if output.status.success() => Ok(()),
-        Ok(output) => Err(format!("error: varn-derive: {} failed on {}: {}", ar.join(" "), library.display(), first_error(&output))),
-        Err(error) => Err(format!("error: varn-derive: cannot run the archiver {}: {error}; set AR to choose one", ar[0])),
+        Ok(output) => Err(format!(
+            "error: varn-derive: {} failed on {}: {}",
+            ar.join(" "),
+            library.display(),
+            first_error(&String::from_utf8_lossy(&output.stderr), output.status)
+        )),
+        Err(error) => {
+            Err(format!("error: varn-derive: cannot run the archiver {}: {error}; set AR to choose one", ar[0]))
+        }
     }
 }
 
@@ -147,14 +157,16 @@ fn archive(env: &mut Env, library: &Path, objects: &[PathBuf]) -> Result<(), Str
 fn unit_failure(compiler: &Compiler, unit: &Unit, failure: Failure) -> String {
     let name = unit.source.file_name().map(|name| name.to_string_lossy().into_owned()).unwrap_or_default();
     match failure {
-        Failure::NotRun(error) => format!("error: varn-derive: cannot run {}: {error}; set CXX to choose a compiler", compiler.name()),
-        Failure::Failed(output) => {
+        Failure::NotRun(error) => {
+            format!("error: varn-derive: cannot run {}: {error}; set CXX to choose a compiler", compiler.name())
+        }
+        Failure::Failed(status, text) => {
             let mut message = format!(
                 "error: varn-derive: {} failed on the C++ unit {name}: {}",
                 compiler.name(),
-                first_error(&output)
+                first_error(&text, status)
             );
-            for line in String::from_utf8_lossy(&output.stderr).lines() {
+            for line in text.lines() {
                 message.push_str("\n  ");
                 message.push_str(line);
             }
@@ -209,8 +221,11 @@ fn default_target_cpu() -> bool {
     let rustflags = std::env::var("CARGO_ENCODED_RUSTFLAGS").unwrap_or_default();
     let flags: Vec<&str> = rustflags.split('\x1f').collect();
     let cpu = flags.iter().enumerate().rev().find_map(|(index, flag)| {
-        let option = flag.strip_prefix("-C").map(|rest| if rest.is_empty() { flags.get(index + 1).copied().unwrap_or("") } else { rest });
-        option?.strip_prefix("target-cpu=")
+        let option = match flag.strip_prefix("-C")? {
+            "" => flags.get(index + 1).copied()?,
+            rest => rest,
+        };
+        option.strip_prefix("target-cpu=")
     });
     cpu.is_none_or(|cpu| cpu == "x86-64")
 }

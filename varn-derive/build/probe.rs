@@ -3,7 +3,7 @@
 //! that says what to change, rather than letting every unit fail at length.
 
 use std::path::Path;
-use std::process::{exit, Command, Output};
+use std::process::{exit, Command, ExitStatus, Output};
 
 /// Accepted only as C++17 or later; the `#error` line is what the compiler
 /// prints when the flags ask for an older standard.
@@ -38,11 +38,11 @@ pub fn check_cxx17<'a>(
                  -std=c++17 and overrides it; remove it from {var}, or make it C++17 or later"
             ),
             format!("  compiler: {compiler}"),
-            format!("  {}", first_error(&output)),
+            format!("  {}", first_error(&messages(&output), output.status)),
         ]),
         (result, _) => {
             let line = match result {
-                Ok(output) => first_error(&output),
+                Ok(output) => first_error(&messages(&output), output.status),
                 Err(error) => format!("cannot run {compiler}: {error}"),
             };
             fail(&[
@@ -65,11 +65,18 @@ fn fail(lines: &[String]) -> ! {
 
 /// The first line of a failed process's output that reports an error, or
 /// its first line, or its exit status.
-pub fn first_error(output: &Output) -> String {
-    let text = format!("{}{}", String::from_utf8_lossy(&output.stderr), String::from_utf8_lossy(&output.stdout));
-    let lines = || text.lines().map(str::trim).filter(|line| !line.is_empty());
-    lines()
-        .find(|line| line.contains("error"))
-        .or_else(|| lines().next())
-        .map_or_else(|| output.status.to_string(), str::to_owned)
+pub fn first_error(text: &str, status: ExitStatus) -> String {
+    let mut first = None;
+    for line in text.lines().map(str::trim).filter(|line| !line.is_empty()) {
+        if line.contains("error") {
+            return line.to_owned();
+        }
+        first = first.or(Some(line));
+    }
+    first.map_or_else(|| status.to_string(), str::to_owned)
+}
+
+/// What a process wrote, its errors first, then its output.
+fn messages(output: &Output) -> String {
+    format!("{}{}", String::from_utf8_lossy(&output.stderr), String::from_utf8_lossy(&output.stdout))
 }

@@ -38,7 +38,8 @@ impl Compiler {
     }
 
     pub fn name(&self) -> String {
-        self.quiet().try_get_compiler().map_or_else(|_| "none found".to_owned(), |tool| tool.path().display().to_string())
+        let tool = self.quiet().try_get_compiler();
+        tool.map_or_else(|_| "none found".to_owned(), |tool| tool.path().display().to_string())
     }
 
     pub fn user_flags(&self) -> impl Iterator<Item = &(String, String)> {
