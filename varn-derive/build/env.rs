@@ -5,7 +5,11 @@
 //! first set one for a tool, every set one for flags. Each variable read is
 //! remembered, so that cargo reruns the build script when it changes.
 
-use std::ffi::OsString;
+/// A word of a flags variable, with the name of the variable.
+pub struct Flag {
+    pub var: String,
+    pub word: String,
+}
 
 pub struct Env {
     target: String,
@@ -31,7 +35,7 @@ impl Env {
     /// A variable without target variants, `None` when unset.
     pub fn plain(&mut self, var: &str) -> Option<String> {
         self.note(var);
-        std::env::var_os(var).map(|value: OsString| value.to_string_lossy().into_owned())
+        Some(std::env::var_os(var)?.to_string_lossy().into_owned())
     }
 
     /// A tool's variable: the first set variant, with its name.
@@ -44,20 +48,19 @@ impl Env {
         None
     }
 
-    /// A flags variable: every set variant, the most general first so that
-    /// the specific ones come later and win, each with its name and words.
-    /// Words are split at white space, as cc splits them.
-    pub fn flags(&mut self, var: &str) -> Vec<(String, Vec<String>)> {
-        let mut found: Vec<(String, Vec<String>)> = self
-            .variants(var)
-            .into_iter()
-            .filter_map(|name| {
-                let value = self.plain(&name)?;
-                Some((name, value.split_ascii_whitespace().map(str::to_owned).collect()))
-            })
-            .collect();
-        found.reverse();
-        found
+    /// A flags variable: the words of every set variant, the most general
+    /// first so that the specific ones come later and win, each with the
+    /// name of its variable. Words are split at white space, as cc splits
+    /// them.
+    pub fn flags(&mut self, var: &str, into: &mut Vec<Flag>) {
+        let names = self.variants(var);
+        for name in names.iter().rev() {
+            if let Some(value) = self.plain(name) {
+                for word in value.split_ascii_whitespace() {
+                    into.push(Flag { var: name.clone(), word: word.to_owned() });
+                }
+            }
+        }
     }
 
     /// Remembers a variable that is read elsewhere, by the compiler itself.

@@ -53,12 +53,8 @@ fn main() {
     let compiler = toolchain::Compiler::from_env(&mut env);
     // Before anything is printed, so that a missing compiler or a standard
     // the user's flags override is all a failed build shows.
-    probe::check_cxx17(
-        &compiler.name(),
-        |source, object| compiler.command(source, object, "0"),
-        compiler.user_flags(),
-        &out_dir,
-    );
+    let compile_probe = |source: &_, object: &_| compiler.command(source, object, "0");
+    probe::check_cxx17(&compiler.name(), compile_probe, compiler.user_flags(), &out_dir);
 
     println!("cargo:rerun-if-changed=core/units.txt");
     let folders = units::read_folders();
@@ -66,7 +62,7 @@ fn main() {
         println!("cargo:rerun-if-changed=core/{}", folder.name);
     }
     // Cargo's `-j`: the compiler processes are the build's jobs.
-    let jobs = std::env::var("NUM_JOBS").ok().and_then(|jobs| jobs.parse().ok()).unwrap_or(1usize);
+    let jobs = std::env::var("NUM_JOBS").unwrap_or_default().parse().unwrap_or(1);
     let units = units::write_units(&folders, jobs, &out_dir);
     let built = toolchain::build(&compiler, &mut env, &units, &out_dir, jobs);
     env.print_reruns();

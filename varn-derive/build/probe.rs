@@ -2,6 +2,7 @@
 //! flags the user gave, compiles C++17. It stops the build with one message
 //! that says what to change, rather than letting every unit fail at length.
 
+use crate::env::Flag;
 use std::path::Path;
 use std::process::{exit, Command, ExitStatus, Output};
 
@@ -15,24 +16,20 @@ const PROBE: &str = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC
 /// Compiles the probe with `compile(source, object)`; on failure prints why
 /// and exits. `user_flags` are the words the user's variables add, each with
 /// the variable's name, so that a standard set there is named.
-pub fn check_cxx17<'a>(
-    compiler: &str,
-    compile: impl FnOnce(&Path, &Path) -> Command,
-    user_flags: impl Iterator<Item = &'a (String, String)>,
-    out_dir: &Path,
-) {
+pub fn check_cxx17(compiler: &str, compile: impl FnOnce(&Path, &Path) -> Command, user_flags: &[Flag], out_dir: &Path) {
     let source = out_dir.join("varn_cxx17_probe.cpp");
     let object = out_dir.join("varn_cxx17_probe.o");
     if let Err(error) = std::fs::write(&source, PROBE) {
         fail(&[format!("error: varn-derive: cannot write {}: {error}", source.display())]);
     }
     let output = compile(&source, &object).output();
-    let standard = user_flags
-        .filter(|(_, word)| word.starts_with("-std=") || word.starts_with("/std:") || word.starts_with("-std:"))
-        .last();
+    let standard = user_flags.iter().rev().find(|flag| {
+        let word = &flag.word;
+        word.starts_with("-std=") || word.starts_with("/std:") || word.starts_with("-std:")
+    });
     match (output, standard) {
         (Ok(output), _) if output.status.success() => {}
-        (Ok(output), Some((var, flag))) => fail(&[
+        (Ok(output), Some(Flag { var, word: flag })) => fail(&[
             format!(
                 "error: varn-derive needs C++17, and {var} sets {flag}, which comes after the build's own \
                  -std=c++17 and overrides it; remove it from {var}, or make it C++17 or later"

@@ -20,23 +20,32 @@ pub struct Unit {
 
 /// The lines of `core/units.txt`, `#` comments and blank lines aside.
 pub fn read_folders() -> Vec<Folder> {
-    let text = std::fs::read_to_string("core/units.txt")
-        .unwrap_or_else(|error| panic!("cannot read core/units.txt: {error}"));
-    text.lines()
-        .map(|line| line.split('#').next().unwrap_or_default())
-        .filter_map(|line| {
-            let mut words = line.split_whitespace();
-            let name = words.next()?.to_owned();
-            let opt_level = words.next().unwrap_or_else(|| panic!("core/units.txt: no level for {name}"));
-            Some(Folder { opt_level: opt_level.to_owned(), splits: words.map(str::to_owned).collect(), name })
-        })
-        .collect()
+    let text = match std::fs::read_to_string("core/units.txt") {
+        Ok(text) => text,
+        Err(error) => panic!("cannot read core/units.txt: {error}"),
+    };
+    let mut folders = Vec::new();
+    for line in text.lines() {
+        let line = line.split('#').next().unwrap_or_default();
+        let mut words = line.split_whitespace();
+        let Some(name) = words.next() else { continue };
+        let Some(opt_level) = words.next() else { panic!("core/units.txt: no level for {name}") };
+        let mut splits = Vec::new();
+        for file in words {
+            splits.push(file.to_owned());
+        }
+        folders.push(Folder { name: name.to_owned(), opt_level: opt_level.to_owned(), splits });
+    }
+    folders
 }
 
 /// Writes the units of the folders: each folder whole, or split where
 /// `core/units.txt` says when `jobs` can compile every piece at once.
 pub fn write_units(folders: &[Folder], jobs: usize, out_dir: &Path) -> Vec<Unit> {
-    let pieces: usize = folders.iter().map(|folder| folder.splits.len() + 1).sum();
+    let mut pieces = 0;
+    for folder in folders {
+        pieces += folder.splits.len() + 1;
+    }
     let split = jobs >= pieces;
     let mut units = Vec::new();
     for folder in folders {
@@ -58,17 +67,23 @@ pub fn write_units(folders: &[Folder], jobs: usize, out_dir: &Path) -> Vec<Unit>
 /// The sources of a folder in runs, a new run at each of `starts` (file
 /// names relative to the folder).
 fn split_at(folder: &str, sources: Vec<String>, starts: &[String]) -> Vec<Vec<String>> {
-    let starts: Vec<String> = starts.iter().map(|file| format!("{folder}/{file}")).collect();
-    if let Some(missing) = starts.iter().find(|start| !sources.contains(start)) {
-        panic!("core/units.txt: {missing} is not a source of core/{folder}");
-    }
-    let mut pieces: Vec<Vec<String>> = vec![Vec::new()];
-    for source in sources {
-        if starts.contains(&source) && pieces.last().is_some_and(|piece| !piece.is_empty()) {
-            pieces.push(Vec::new());
+    let mut paths = Vec::new();
+    for file in starts {
+        let path = format!("{folder}/{file}");
+        if !sources.contains(&path) {
+            panic!("core/units.txt: {path} is not a source of core/{folder}");
         }
-        pieces.last_mut().expect("one piece at least").push(source);
+        paths.push(path);
     }
+    let mut pieces = Vec::new();
+    let mut piece = Vec::new();
+    for source in sources {
+        if paths.contains(&source) && !piece.is_empty() {
+            pieces.push(std::mem::take(&mut piece));
+        }
+        piece.push(source);
+    }
+    pieces.push(piece);
     pieces
 }
 
@@ -80,7 +95,9 @@ fn write_unit(sources: &[String], path: &Path) -> PathBuf {
     for source in sources {
         let _ = writeln!(text, "#include \"{source}\"");
     }
-    std::fs::write(path, text).unwrap_or_else(|error| panic!("cannot write {}: {error}", path.display()));
+    if let Err(error) = std::fs::write(path, text) {
+        panic!("cannot write {}: {error}", path.display());
+    }
     path.to_owned()
 }
 
@@ -88,8 +105,11 @@ fn write_unit(sources: &[String], path: &Path) -> PathBuf {
 /// relative to `core/`.
 fn collect_sources(folder: &str, sources: &mut Vec<String>) {
     let path = Path::new("core").join(folder);
-    let entries = std::fs::read_dir(&path).unwrap_or_else(|error| panic!("cannot read {}: {error}", path.display()));
-    for entry in entries.filter_map(Result::ok) {
+    let entries = match std::fs::read_dir(&path) {
+        Ok(entries) => entries,
+        Err(error) => panic!("cannot read {}: {error}", path.display()),
+    };
+    for entry in entries.flatten() {
         let Ok(name) = entry.file_name().into_string() else { continue };
         let relative = format!("{folder}/{name}");
         if entry.file_type().is_ok_and(|kind| kind.is_dir()) {

@@ -2,7 +2,7 @@
 //! differ from GCC's command line (MSVC) or call for flags only cc keeps up
 //! with (the Apple SDKs, the BSDs' `libc++`).
 
-use crate::env::Env;
+use crate::env::{Env, Flag};
 use crate::units::Unit;
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -10,7 +10,7 @@ use std::process::Command;
 pub struct Compiler {
     build: cc::Build,
     /// The words of the user's flags, with the variable each comes from.
-    user_flags: Vec<(String, String)>,
+    user_flags: Vec<Flag>,
 }
 
 impl Compiler {
@@ -27,13 +27,12 @@ impl Compiler {
             .include("core");
         let mut user_flags = Vec::new();
         if let Some((var, value)) = env.tool("CXX") {
-            user_flags.extend(value.split_whitespace().skip(1).map(|word| (var.clone(), word.to_owned())));
-        }
-        for var in ["CPPFLAGS", "CXXFLAGS"] {
-            for (name, words) in env.flags(var) {
-                user_flags.extend(words.into_iter().map(|word| (name.clone(), word)));
+            for word in value.split_whitespace().skip(1) {
+                user_flags.push(Flag { var: var.clone(), word: word.to_owned() });
             }
         }
+        env.flags("CPPFLAGS", &mut user_flags);
+        env.flags("CXXFLAGS", &mut user_flags);
         Compiler { build, user_flags }
     }
 
@@ -42,8 +41,8 @@ impl Compiler {
         tool.map_or_else(|_| "none found".to_owned(), |tool| tool.path().display().to_string())
     }
 
-    pub fn user_flags(&self) -> impl Iterator<Item = &(String, String)> {
-        self.user_flags.iter()
+    pub fn user_flags(&self) -> &[Flag] {
+        &self.user_flags
     }
 
     /// The command cc would run to compile `source` into `object`.
