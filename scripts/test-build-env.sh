@@ -125,6 +125,7 @@ links 'cargo:rerun-if-env-changed=CXX'
 links "cargo:rerun-if-env-changed=CXXFLAGS_$target"
 links 'cargo:rerun-if-env-changed=CRATE_CC_NO_DEFAULTS'
 links 'cargo:rerun-if-env-changed=CXXSTDLIB'
+links 'cargo:rerun-if-env-changed=RUSTC_WRAPPER'
 
 row "six jobs: six units, six compilers at once at most" 6
 builds

@@ -47,8 +47,7 @@ impl Compiler {
         }
         let mut compiler_at = usize::from(program.len() > 1 && is_wrapper(&program[0], WRAPPERS));
         if compiler_at == 0 {
-            // cargo's own variable: a change reruns every build script.
-            if let Ok(wrapper) = std::env::var("RUSTC_WRAPPER") {
+            if let Some(wrapper) = env.plain("RUSTC_WRAPPER") {
                 if is_wrapper(&wrapper, RUSTC_WRAPPERS) {
                     program.insert(0, wrapper);
                     compiler_at = 1;
