@@ -136,6 +136,8 @@ inline std::string check_lexed_tokens(const Lexed& l, std::string_view source) {
       case TokenKind::Close:
         if (t.delimiter == Delimiter::None) return at("invisible group from the lexer at", i);
         break;
+      case TokenKind::End:
+        return at("end token in a stream at", i);
     }
   }
   for (size_t i = 0; i < ts.size(); ++i) {
@@ -190,7 +192,7 @@ inline std::string check_tree(const Tree& tree, const TokenStream& tokens) {
     type_paths += node.kind == NodeKind::TypePath;
     for (const Element* e = tree.begin(NodeId{i}); e != tree.end(NodeId{i}); ++e) {
       if (e->is_token()) {
-        if (e->as_token() >= tree.tokens.size()) return at("token out of range in node", i);
+        if (e->as_token().index >= tree.tokens.size()) return at("token out of range in node", i);
         continue;
       }
       const uint32_t child = e->as_node().index;
@@ -206,7 +208,7 @@ inline std::string check_tree(const Tree& tree, const TokenStream& tokens) {
 
   // Tokens in source order, each exactly once, without recursion.
   std::vector<std::pair<const Element*, const Element*>> stack{{tree.begin(tree.root), tree.end(tree.root)}};
-  TokenIndex next = 0;
+  uint32_t next = 0;
   while (!stack.empty()) {
     auto& [it, end] = stack.back();
     if (it == end) {
@@ -218,7 +220,7 @@ inline std::string check_tree(const Tree& tree, const TokenStream& tokens) {
       stack.emplace_back(tree.begin(e.as_node()), tree.end(e.as_node()));
       continue;
     }
-    if (e.as_token() != next) return at("tokens out of order or repeated at token", next);
+    if (e.as_token().index != next) return at("tokens out of order or repeated at token", next);
     ++next;
   }
   if (next != tree.tokens.size()) return "the tree leaves tokens out";

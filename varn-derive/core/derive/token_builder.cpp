@@ -103,7 +103,7 @@ TokenBuilder& TokenBuilder::copy(const Tree& tree, TokenIndex begin, TokenIndex 
   // The tree's tokens are the input in order, and a node's tokens a range.
   if (begin >= end) return *this;
   const Token* tokens = tree.tokens.tokens.data();
-  push_all(tokens + begin, tokens + end);
+  push_all(tokens + begin.index, tokens + end.index);
   Token& last = out_.tokens.back();
   if (last.kind == TokenKind::Punct) last.spacing = Spacing::Alone;
   return *this;

@@ -5,7 +5,7 @@
 namespace varn {
 
 Parser::Parser(Tree& tree) : tree_(tree) {
-  bound_ = static_cast<TokenIndex>(tree_.tokens.size());
+  bound_ = TokenIndex(static_cast<uint32_t>(tree_.tokens.size()));
   // A node per token at most, in practice; sized once instead of growing
   // through every power of two.
   const size_t n = tree_.tokens.size();
@@ -15,49 +15,41 @@ Parser::Parser(Tree& tree) : tree_(tree) {
   pending_.reserve(n);
   // Groups rarely nest deeper than this, so a derive allocates it once.
   groups_.reserve(16);
-  end_token_.kind = TokenKind::Punct;  // empty text: matches no test
+  end_token_.kind = TokenKind::End;
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
 
-TokenIndex Parser::next_tree(TokenIndex i) const {
-  const Token& t = token_at(i);
-  return t.kind == TokenKind::Open ? t.partner + 1 : i + 1;
-}
-
-const Token& Parser::peek_ahead(size_t ahead) const {
-  TokenIndex i = pos_;
-  for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
-  return i < bound_ ? token_at(i) : end_token_;
-}
-
-bool Parser::peek_lifetime(size_t ahead) const {
-  TokenIndex i = pos_;
-  for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
+bool Lookahead::peek_lifetime(size_t ahead) const {
+  TokenIndex i = index(ahead);
   // A lifetime fragment of a macro arrives in an invisible group.
-  if (i < bound_ && token_at(i).is_open(Delimiter::None) && token_at(i).partner == i + 3) ++i;
-  if (i + 1 >= bound_) return false;
-  const Token& quote = token_at(i);
-  return quote.is_punct('\'') && quote.spacing == Spacing::Joint &&
-         token_at(i + 1).kind == TokenKind::Ident;
+  if (i < end_ && at(i).is_open(Delimiter::None) && at(i).partner == (i + 3).index) ++i;
+  if (i + 1 >= end_) return false;
+  const Token& quote = at(i);
+  return quote.is_punct('\'') && quote.spacing == Spacing::Joint && at(i + 1).kind == TokenKind::Ident;
 }
 
-bool Parser::peek_op(std::string_view op) const {
-  if (op.empty() || pos_ + op.size() > bound_) return false;
+bool Lookahead::peek_op(std::string_view op) const {
+  if (op.empty() || begin_ + static_cast<uint32_t>(op.size()) > end_) return false;
   for (size_t k = 0; k < op.size(); ++k) {
-    const Token& t = token_at(pos_ + static_cast<TokenIndex>(k));
+    const Token& t = at(begin_ + static_cast<uint32_t>(k));
     if (!t.is_punct(op[k])) return false;
     if (k + 1 < op.size() && t.spacing != Spacing::Joint) return false;
   }
   return true;
 }
 
-size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end) {
+size_t Lookahead::outer_attribute_trees() const {
   size_t trees = 0;
-  for (TokenIndex i = begin;
-       i + 1 < end && tokens[i].is_punct('#') && tokens[i + 1].is_open(Delimiter::Bracket);
-       i = tokens[i + 1].partner + 1)
+  for (TokenIndex i = begin_; i + 1 < end_ && at(i).is_punct('#') && at(i + 1).is_open(Delimiter::Bracket);
+       i = TokenIndex(at(i + 1).partner + 1))
     trees += 2;
   return trees;
+}
+
+Lookahead Lookahead::group(size_t ahead) const {
+  const TokenIndex open = index(ahead);
+  if (open >= end_ || at(open).kind != TokenKind::Open) return Lookahead(tokens_, end_, end_, *end_token_);
+  return Lookahead(tokens_, open + 1, TokenIndex(at(open).partner), *end_token_);
 }
 
 void Parser::bump_op(std::string_view op) {
@@ -75,14 +67,16 @@ bool Parser::enter_group(Delimiter d, const char* expected) {
   const Nesting outside = nesting_;
   if (!open_level(Opens::Bracket)) return false;
   groups_.push_back(OpenGroup{bound_, outside});
-  bound_ = token_at(pos_).partner;
-  pending_.push_back(Element::token(pos_++));
+  bound_ = TokenIndex(token_at(pos_).partner);
+  pending_.push_back(Element::token(pos_));
+  ++pos_;
   return true;
 }
 
 bool Parser::leave_group() {
   if (pos_ != bound_) return fail_at(pos_, "unexpected token");
-  pending_.push_back(Element::token(pos_++));
+  pending_.push_back(Element::token(pos_));
+  ++pos_;
   bound_ = groups_.back().bound;
   nesting_ = groups_.back().nesting;
   groups_.pop_back();
@@ -90,17 +84,15 @@ bool Parser::leave_group() {
 }
 
 void Parser::bump_group_raw() {
-  TokenIndex close = token_at(pos_).partner;
+  const TokenIndex close(token_at(pos_).partner);
   for (TokenIndex i = pos_; i <= close; ++i) pending_.push_back(Element::token(i));
   pos_ = close + 1;
 }
 
-std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
-  // The failures are calls out of line: their messages, built in here, made
-  // every call save registers and a frame it did not use.
-  if (m >= pending_.size()) return fail_empty_node();
-  const size_t count = pending_.size() - m;
-  const Element* children = pending_.data() + m;
+bool Parser::finish(Marker m, NodeKind kind) {
+  if (m.pending >= pending_.size()) return fail_empty_node();
+  const size_t count = pending_.size() - m.pending;
+  const Element* children = pending_.data() + m.pending;
   // The height is measured first, so that the children are copied only into
   // a node that is within bounds, and then in one block: every node's
   // children pass through here, and a push per element would be the
@@ -115,20 +107,14 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
   tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
   heights_.push_back(height);
-  pending_.resize(m + 1);
-  pending_[m] = Element::node(id);
-  return id;
+  pending_.resize(m.pending + 1);
+  pending_[m.pending] = Element::node(id);
+  return true;
 }
 
-std::nullopt_t Parser::fail_empty_node() {
-  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
-  return std::nullopt;
-}
+bool Parser::fail_empty_node() { return fail_at(pos_.index < tree_.tokens.size() ? pos_ : TokenIndex(), "internal error: empty syntax node"); }
 
-std::nullopt_t Parser::fail_too_tall() {
-  fail_at(pos_ > 0 ? pos_ - 1 : 0, kNestingTooDeep);
-  return std::nullopt;
-}
+bool Parser::fail_too_tall() { return fail_at(pos_ > TokenIndex() ? pos_ - 1 : TokenIndex(), kNestingTooDeep); }
 
 std::optional<NodeKind> Parser::last_kind() const {
   if (pending_.empty() || !pending_.back().is_node()) return std::nullopt;
@@ -163,13 +149,13 @@ void Parser::restore(const Checkpoint& c) {
 }
 
 Parser::GroupContent Parser::group_content(TokenIndex open) const {
-  return open < group_contents_.size() ? group_contents_[open] : GroupContent::Unknown;
+  return open.index < group_contents_.size() ? group_contents_[open.index] : GroupContent::Unknown;
 }
 
 void Parser::remember_group_content(TokenIndex open, GroupContent content) {
-  if (open >= tree_.tokens.size()) return;
+  if (open.index >= tree_.tokens.size()) return;
   if (group_contents_.empty()) group_contents_.resize(tree_.tokens.size(), GroupContent::Unknown);
-  group_contents_[open] = content;
+  group_contents_[open.index] = content;
 }
 
 namespace {
@@ -210,6 +196,9 @@ void describe(const Token& t, std::string& out) {
       out += delimiter_close_text(t.delimiter);
       out += '`';
       return;
+    case TokenKind::End:
+      out += "the end";
+      return;
   }
 }
 
@@ -219,7 +208,7 @@ bool Parser::fail(const char* expected) {
   if (failed()) return false;
   std::string text = at_end() ? "unexpected end of input, expected " : "expected ";
   text += expected;
-  Span span = bound_ < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
+  Span span = bound_.index < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
   if (!at_end()) {
     text += ", found ";
     describe(token_at(pos_), text);
@@ -231,13 +220,13 @@ bool Parser::fail(const char* expected) {
 
 bool Parser::fail_at(TokenIndex t, const char* message) {
   if (failed()) return false;
-  Span span = t < tree_.tokens.size() ? token_at(t).span : end_token_.span;
+  Span span = t.index < tree_.tokens.size() ? token_at(t).span : end_token_.span;
   error_.messages.push_back(ErrorMessage{message, span, span});
   return false;
 }
 
 Error Parser::take_error() { return std::move(error_); }
 
-bool Parser::fail_nesting() { return fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, kNestingTooDeep); }
+bool Parser::fail_nesting() { return fail_at(pos_.index < tree_.tokens.size() ? pos_ : TokenIndex(), kNestingTooDeep); }
 
 }  // namespace varn

@@ -43,6 +43,8 @@ std::string to_source_text(const Token* begin, const Token* end) {
       case TokenKind::Close:
         out += delimiter_close_text(t->delimiter);
         break;
+      case TokenKind::End:
+        break;
     }
   }
   return out;

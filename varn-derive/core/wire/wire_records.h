@@ -58,7 +58,8 @@ inline uint8_t tag_of(const Token& t) {
     case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
     case TokenKind::Literal: return kLiteral;
     case TokenKind::Open: return kOpen;
-    case TokenKind::Close: return kClose;
+    case TokenKind::Close:
+    case TokenKind::End: return kClose;
   }
   return kIdent;
 }
