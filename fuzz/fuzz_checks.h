@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "wire/c_api.h"
-#include "tooling/derive_outcome.h"
+#include "derive/derive.h"
 #include "tooling/lexer.h"
 #include "syntax/parser.h"
 #include "syntax/parser_internal.h"  // kMaxTreeHeight, the bound the tree checks hold the parser to
@@ -292,16 +292,17 @@ inline std::string check_parser(std::string_view bytes) {
     if (std::string problem = check_parses(invisible, spans); !problem.empty()) return "invisible: " + problem;
   }
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  std::optional<TokenStream> decoded = decode_input(data, bytes.size());
-  if (!decoded) return "";
-  if (std::string problem = check_groups(*decoded); !problem.empty()) return "decoded: " + problem;
+  const Decoded decoded = decode_input(data, bytes.size());
+  if (!decoded.ok()) return "";
+  if (std::string problem = check_groups(decoded.tokens); !problem.empty()) return "decoded: " + problem;
   // The bytes are the stream's encoding, but for a raw identifier sent as
   // `r#name` under the plain tag, which encodes under the raw one.
-  const std::string again = encode_input(*decoded);
-  std::optional<TokenStream> redecoded = decode_input(reinterpret_cast<const uint8_t*>(again.data()), again.size());
-  if (!redecoded || !same_tokens(*redecoded, *decoded, true) || again.size() > bytes.size())
+  const std::string again = encode_input(decoded.tokens);
+  const Decoded redecoded = decode_input(reinterpret_cast<const uint8_t*>(again.data()), again.size());
+  if (!redecoded.ok() || !same_tokens(redecoded.tokens, decoded.tokens, true) || again.size() > bytes.size())
     return "decoded: the stream does not encode back to its bytes";
-  if (std::string problem = check_parses(*decoded, decoded->size()); !problem.empty()) return "decoded: " + problem;
+  if (std::string problem = check_parses(decoded.tokens, decoded.tokens.size()); !problem.empty())
+    return "decoded: " + problem;
   return "";
 }
 
@@ -536,7 +537,7 @@ inline std::string check_wire_output(const WireOutput& out, const TokenStream& i
 inline std::string check_expand(std::string_view bytes) {
   auto lexed = lex(bytes);
   if (auto* l = std::get_if<Lexed>(&lexed)) {
-    auto result = derive_or_panic(l->tokens);
+    auto result = varnable_derive(l->tokens);
     if (std::string problem = check_expansion(result, l->map.locations.size()); !problem.empty())
       return "lexed: " + problem;
     if (auto* out = std::get_if<TokenStream>(&result))
@@ -546,7 +547,7 @@ inline std::string check_expand(std::string_view bytes) {
     // output, spans and spacing included.
     TokenStream input = l->tokens;
     for (size_t i = 0; i < input.size(); ++i) input.tokens[i].span = Span::input(static_cast<uint32_t>(i));
-    result = derive_or_panic(input);
+    result = varnable_derive(input);
     WireOutput wire = expand_through_c_api(encode_input(input), input);
     if (std::string problem = check_wire_output(wire, input); !problem.empty())
       return "lexed, through the C ABI: " + problem;
@@ -562,13 +563,13 @@ inline std::string check_expand(std::string_view bytes) {
     }
   }
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  std::optional<TokenStream> decoded = decode_input(data, bytes.size());
-  WireOutput wire = expand_through_c_api(bytes, decoded ? *decoded : TokenStream{});
-  if (!decoded) {
+  const Decoded decoded = decode_input(data, bytes.size());
+  WireOutput wire = expand_through_c_api(bytes, decoded.tokens);
+  if (!decoded.ok()) {
     if (!wire.panicked || wire.message != kMalformedPanic) return "malformed input not reported as such";
     return "";
   }
-  if (std::string problem = check_wire_output(wire, *decoded); !problem.empty()) return "decoded: " + problem;
+  if (std::string problem = check_wire_output(wire, decoded.tokens); !problem.empty()) return "decoded: " + problem;
   return "";
 }
 

@@ -17,10 +17,12 @@ bool has_marker_attribute(const DeriveInput& input) {
   return false;
 }
 
-}  // namespace
-
-TokenStream varnable_derive_impl(const Tree& tree) {
+// The generator, given a parsed derive input.
+std::variant<TokenStream, Panic> derive_from_tree(const Tree& tree) {
   DeriveInput input(tree);
+  // A union has no structure view to derive from.
+  if (input.data_kind() == DataKind::Union)
+    return Panic{"failed to create the structure view of the type: unexpected unsupported untagged union"};
   Analysis a = analyze(input);
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) return emit_lifetime_free(a, tree);
@@ -36,10 +38,12 @@ TokenStream varnable_derive_impl(const Tree& tree) {
   return emit_automatic(a, tree);
 }
 
-TokenStream varnable_derive(TokenStream tokens) {
+}  // namespace
+
+std::variant<TokenStream, Panic> varnable_derive(TokenStream tokens) {
   const Parsed parsed = parse_derive_input(std::move(tokens));
   if (!parsed.ok()) return render_compile_errors(parsed.error);
-  return varnable_derive_impl(parsed.tree);
+  return derive_from_tree(parsed.tree);
 }
 
 }  // namespace varn

@@ -1,19 +1,23 @@
 // The derive entry: one invocation, token stream in, token stream out.
 #pragma once
 
-#include "syntax/syntax_tree.h"
+#include <string>
+#include <variant>
+
 #include "syntax/token.h"
 
 namespace varn {
 
-// Parses the input and generates its implementation, or compile errors.
-// Throws PanicError (panic.h) when the invocation ends in a panic, and
-// std::bad_alloc when memory runs out; the C entry (wire/c_api.cpp) is the
-// one place that catches.
-TokenStream varnable_derive(TokenStream input);
+// How an invocation ends when it cannot produce output: the compiler reports
+// the derive as panicked, with this message.
+struct Panic {
+  std::string message;
+};
 
-// The generator, given a parsed derive input (a Tree whose root is a
-// DeriveInput). May throw PanicError (panic.h).
-TokenStream varnable_derive_impl(const Tree& input);
+// Parses the input and generates its implementation, or compile errors, or
+// the panic a union ends in. Internal errors, which no well-formed input
+// reaches, throw PanicError (panic.h), and running out of memory throws
+// std::bad_alloc: the C entry (wire/c_api.cpp) is the one place that catches.
+std::variant<TokenStream, Panic> varnable_derive(TokenStream input);
 
 }  // namespace varn

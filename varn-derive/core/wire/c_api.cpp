@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <optional>
+#include <variant>
 
 #include "derive/derive.h"
 #include "derive/panic.h"
@@ -12,10 +12,12 @@
 namespace {
 
 VarnBuffer expand(const uint8_t* input, size_t len) {
-  varn::InputRecords records{input, {}};
-  std::optional<varn::TokenStream> tokens = varn::decode_input(input, len, &records.offsets);
-  if (!tokens) return varn::encode_output_panic("internal error: malformed token stream from the bridge");
-  return varn::encode_output(varn::varnable_derive(std::move(*tokens)), records);
+  varn::Decoded decoded = varn::decode_input(input, len);
+  if (!decoded.ok()) return varn::encode_output_panic("internal error: malformed token stream from the bridge");
+  const varn::InputRecords records{input, std::move(decoded.record_offsets)};
+  std::variant<varn::TokenStream, varn::Panic> derived = varn::varnable_derive(std::move(decoded.tokens));
+  if (const auto* panic = std::get_if<varn::Panic>(&derived)) return varn::encode_output_panic(panic->message.c_str());
+  return varn::encode_output(std::get<varn::TokenStream>(derived), records);
 }
 
 }  // namespace
