@@ -37,11 +37,11 @@ ninja -C build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 step "Corpus: every definition parses and renders back"
-scripts/check-corpus.sh "$VARN_CORPUS" build
+scripts/corpus.sh check "$VARN_CORPUS" build
 step "Corpus: every definition expands as its index calls for"
-scripts/expand-corpus.sh "$VARN_CORPUS" build
+scripts/corpus.sh expand "$VARN_CORPUS" build
 step "Corpus: every definition expands with the marker attribute too"
-scripts/expand-corpus.sh --marked "$VARN_CORPUS" build
+scripts/corpus.sh expand --marked "$VARN_CORPUS" build
 
 step "Rust crates: tests compiled by rustc"
 cargo test --workspace

@@ -78,10 +78,6 @@ const Token& param_name_token(const Tree& tree, NodeId param) {
 
 Ident param_name(const Tree& tree, NodeId param) { return Ident::from_token(param_name_token(tree, param)); }
 
-Ident lifetime_ident(const Tree& tree, NodeId lifetime) {
-  return Ident::from_token(lifetime_name(tree, lifetime));
-}
-
 std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause) {
   return tree.children_of_kind(where_clause, NodeKind::TypePredicate);
 }

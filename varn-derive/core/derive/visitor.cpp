@@ -101,7 +101,6 @@ class Visitor : public Visit {
 };
 
 size_t bound_lifetime_count(const Tree& tree, NodeId n) {
-  // Made once: the placeholder's name is too long to be stored inline.
   static const Ident placeholder = ignored_lifetime_ident();
   static const IdentSet none;
   Visitor v(tree, placeholder, none);
@@ -119,7 +118,7 @@ CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& typ
 }
 
 bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
-  const IdentSet none;  // empty: holds no memory
+  const IdentSet none;
   Visitor v(tree, lifetime, none);
   v.visit(n);
   return v.uses_lifetime;

@@ -21,7 +21,6 @@ bool is_reserved_word(const Token& t);
 bool is_name(const Token& t);
 
 // `::` starting `ahead` token trees on.
-// Inline: asked before and after every path segment.
 inline bool peek_path_sep(const Parser& p, size_t ahead = 0) {
   const Token& first = p.peek(ahead);
   return first.is_punct(':') && first.spacing == Spacing::Joint && p.peek_punct(':', ahead + 1);

@@ -6,14 +6,12 @@ namespace varn {
 
 Parser::Parser(Tree& tree) : tree_(tree) {
   bound_ = TokenIndex(static_cast<uint32_t>(tree_.tokens.size()));
-  // A node per token at most, in practice; sized once instead of growing
-  // through every power of two.
+  // A node per token at most, in practice.
   const size_t n = tree_.tokens.size();
   tree_.nodes.reserve(n);
   tree_.elements.reserve(2 * n);
   heights_.reserve(n);
   pending_.reserve(n);
-  // Groups rarely nest deeper than this, so a derive allocates it once.
   groups_.reserve(16);
   end_token_.kind = TokenKind::End;
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
@@ -93,10 +91,7 @@ bool Parser::finish(Marker m, NodeKind kind) {
   if (m.pending >= pending_.size()) return fail_empty_node();
   const size_t count = pending_.size() - m.pending;
   const Element* children = pending_.data() + m.pending;
-  // The height is measured first, so that the children are copied only into
-  // a node that is within bounds, and then in one block: every node's
-  // children pass through here, and a push per element would be the
-  // parser's largest cost.
+  // The height is measured first, so that only a node within bounds is made.
   uint32_t height = 1;
   for (size_t i = 0; i < count; ++i)
     if (children[i].is_node() && heights_[children[i].as_node().index] >= height)

@@ -116,7 +116,6 @@ class Parser {
   // the input); the peek functions below are its own, at the cursor.
   Lookahead look() const { return Lookahead(tree_.tokens.tokens.data(), pos_, bound_, end_token_); }
   const Token& peek(size_t ahead = 0) const {
-    // The current token, the common case, without the walk.
     if (ahead == 0) return pos_ < bound_ ? token_at(pos_) : end_token_;
     return look().peek(ahead);
   }
@@ -129,9 +128,8 @@ class Parser {
   bool peek_lifetime(size_t ahead = 0) const { return look().peek_lifetime(ahead); }
   bool peek_op(std::string_view op) const { return look().peek_op(op); }
 
-  // Adds the current token to the node being built and advances. An `Open`
-  // token is added alone; see enter_group. Inline: the parser bumps about
-  // twice per token, and a call would cost as much as the work.
+  // Adds the current token to the node being built and advances; at an
+  // `Open` token, the whole group (bump_group_raw).
   void bump() {
     if (pos_ >= bound_) return;
     if (token_at(pos_).kind == TokenKind::Open) {
@@ -198,8 +196,6 @@ class Parser {
   // the prefix is parsed and return false when it is not ok().
   class Level {
    public:
-    // Inline, as the grammar opens one at every bracket and prefix; only
-    // a failure calls out.
     Level(Parser& p, Opens what) : p_(p), saved_(p.nesting_), ok_(p.open_level(what)) {}
     ~Level() { p_.nesting_ = saved_; }
     Level(const Level&) = delete;

@@ -19,8 +19,6 @@ std::optional<NodeId> Tree::child_of_kind(NodeId n, NodeKind k) const {
   return std::nullopt;
 }
 
-// Both lists are counted first and allocated once: growing them one child at
-// a time reallocated several times for every list of fields or variants.
 std::vector<NodeId> Tree::child_nodes(NodeId n) const {
   size_t count = 0;
   for (const Element* e = begin(n); e != end(n); ++e) count += e->is_node();
@@ -85,23 +83,6 @@ const Token* TokenWalk::next() {
     return &tree_.token(e.as_token());
   }
   return nullptr;
-}
-
-void render_node(const Tree& tree, NodeId n, TokenStream& out) {
-  // Each group's Open and Close are relinked as they land in `out`.
-  SmallStack<uint32_t, 16> open;
-  for (TokenWalk walk(tree, n); const Token* token = walk.next();) {
-    const auto at = static_cast<uint32_t>(out.tokens.size());
-    out.tokens.push_back(*token);
-    Token& t = out.tokens.back();
-    if (t.kind == TokenKind::Open) {
-      open.push(at);
-    } else if (t.kind == TokenKind::Close && !open.empty()) {
-      t.partner = open.back();
-      out.tokens[open.back()].partner = at;
-      open.pop();
-    }
-  }
 }
 
 bool is_type_kind(NodeKind k) {

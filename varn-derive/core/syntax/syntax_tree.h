@@ -112,9 +112,6 @@ class TokenWalk {
   NodeId owner_;
 };
 
-// Appends every token under `n` to `out` in source order, keeping spans.
-void render_node(const Tree& tree, NodeId n, TokenStream& out);
-
 // True for the node kinds that stand for a type (TypeArray … TypeTuple).
 bool is_type_kind(NodeKind kind);
 // True for the node kinds that stand for an expression (Expr*).

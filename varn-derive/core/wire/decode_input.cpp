@@ -32,11 +32,10 @@ class Reader {
     return true;
   }
 
-  // An identifier's name, into `t` (a fresh token's empty text: append
-  // costs less than assign): the bytes up to the next record's tag (every
-  // tag is below 0x20, and no identifier holds such a byte) or the end. The
-  // bridge writes names as the compiler prints them, with no length before:
-  // that saves it a pass in its unoptimised code. Empty is malformed.
+  // An identifier's name, into `t`: the bytes up to the next record's tag
+  // (every tag is below 0x20, and no identifier holds such a byte) or the
+  // end. The bridge writes names as the compiler prints them, with no length
+  // before: that saves it a pass in its unoptimised code. Empty is malformed.
   bool name(uint8_t tag, Token& t) {
     const uint8_t* end = pos_;
     while (end != end_ && *end >= 0x20) ++end;
@@ -74,12 +73,10 @@ bool decode_records(const uint8_t* data, size_t len, TokenStream& out, std::vect
   if (data == nullptr && len != 0) return false;
   if (len > std::numeric_limits<uint32_t>::max()) return false;
   Reader in(data, len);
-  // Sized for the most records the bytes can hold, so that the tokens are
-  // never moved while decoding (a regrowth would cost a third of the decode):
-  // every record takes two bytes or more but a close, and each close pairs
-  // with an open of two, so at most two records per three bytes. A long
-  // stream grows as usual past a bounded first size (the bytes may still
-  // turn out malformed).
+  // Sized for the most records the bytes can hold: every record takes two
+  // bytes or more but a close, and each close pairs with an open of two, so
+  // at most two records per three bytes. A long stream grows as usual past
+  // a bounded first size (the bytes may still turn out malformed).
   const size_t guess = len / 3 < (size_t{1} << 15) ? len / 3 * 2 + 2 : size_t{1} << 16;
   out.tokens.reserve(guess);
   offsets.reserve(guess);
