@@ -1,6 +1,5 @@
 #include "derive/token_builder.h"
 
-
 #include "derive/panic.h"
 
 namespace varn {

@@ -4,8 +4,10 @@
 
 namespace varn {
 
-Parser::Parser(Tree& tree) : tree_(tree) {
-  bound_ = TokenIndex(static_cast<uint32_t>(tree_.tokens.size()));
+Parser::Parser(Tree& tree)
+    : tree_(tree),
+      cursor_(tree.tokens.tokens.data(), TokenIndex(), TokenIndex(static_cast<uint32_t>(tree.tokens.size())),
+              end_token_) {
   // A node per token at most, in practice.
   const size_t n = tree_.tokens.size();
   tree_.nodes.reserve(n);
@@ -17,8 +19,15 @@ Parser::Parser(Tree& tree) : tree_(tree) {
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
 
+const Token& Lookahead::peek(size_t ahead) const {
+  TokenIndex i = begin_;
+  for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
+  return i < end_ ? at(i) : *end_token_;
+}
+
 bool Lookahead::peek_lifetime(size_t ahead) const {
-  TokenIndex i = index(ahead);
+  TokenIndex i = begin_;
+  for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
   // A lifetime fragment of a macro arrives in an invisible group.
   if (i < end_ && at(i).is_open(Delimiter::None) && at(i).partner == (i + 3).index) ++i;
   if (i + 1 >= end_) return false;
@@ -64,27 +73,27 @@ bool Parser::enter_group(Delimiter d, const char* expected) {
   if (!peek_open(d)) return fail(expected);
   const Nesting outside = nesting_;
   if (!open_level(Opens::Bracket)) return false;
-  groups_.push_back(OpenGroup{bound_, outside});
-  bound_ = TokenIndex(token_at(pos_).partner);
-  pending_.push_back(Element::token(pos_));
-  ++pos_;
+  groups_.push_back(OpenGroup{cursor_.end_, outside});
+  cursor_.end_ = TokenIndex(token_at(cursor_.begin_).partner);
+  pending_.push_back(Element::token(cursor_.begin_));
+  ++cursor_.begin_;
   return true;
 }
 
 bool Parser::leave_group() {
-  if (pos_ != bound_) return fail_at(pos_, "unexpected token");
-  pending_.push_back(Element::token(pos_));
-  ++pos_;
-  bound_ = groups_.back().bound;
+  if (cursor_.begin_ != cursor_.end_) return fail_at(cursor_.begin_, "unexpected token");
+  pending_.push_back(Element::token(cursor_.begin_));
+  ++cursor_.begin_;
+  cursor_.end_ = groups_.back().bound;
   nesting_ = groups_.back().nesting;
   groups_.pop_back();
   return true;
 }
 
 void Parser::bump_group_raw() {
-  const TokenIndex close(token_at(pos_).partner);
-  for (TokenIndex i = pos_; i <= close; ++i) pending_.push_back(Element::token(i));
-  pos_ = close + 1;
+  const TokenIndex close(token_at(cursor_.begin_).partner);
+  for (TokenIndex i = cursor_.begin_; i <= close; ++i) pending_.push_back(Element::token(i));
+  cursor_.begin_ = close + 1;
 }
 
 bool Parser::finish(Marker m, NodeKind kind) {
@@ -107,9 +116,9 @@ bool Parser::finish(Marker m, NodeKind kind) {
   return true;
 }
 
-bool Parser::fail_empty_node() { return fail_at(pos_.index < tree_.tokens.size() ? pos_ : TokenIndex(), "internal error: empty syntax node"); }
+bool Parser::fail_empty_node() { return fail_at(cursor_.begin_.index < tree_.tokens.size() ? cursor_.begin_ : TokenIndex(), "internal error: empty syntax node"); }
 
-bool Parser::fail_too_tall() { return fail_at(pos_ > TokenIndex() ? pos_ - 1 : TokenIndex(), kNestingTooDeep); }
+bool Parser::fail_too_tall() { return fail_at(cursor_.begin_ > TokenIndex() ? cursor_.begin_ - 1 : TokenIndex(), kNestingTooDeep); }
 
 std::optional<NodeKind> Parser::last_kind() const {
   if (pending_.empty() || !pending_.back().is_node()) return std::nullopt;
@@ -117,12 +126,12 @@ std::optional<NodeKind> Parser::last_kind() const {
 }
 
 Parser::Checkpoint Parser::save() const {
-  return Checkpoint{pos_,
+  return Checkpoint{cursor_.begin_,
                     pending_.size(),
                     tree_.nodes.size(),
                     tree_.elements.size(),
                     heights_.size(),
-                    bound_,
+                    cursor_.end_,
                     groups_.size(),
                     nesting_,
                     waiting_operators_.size(),
@@ -130,12 +139,12 @@ Parser::Checkpoint Parser::save() const {
 }
 
 void Parser::restore(const Checkpoint& c) {
-  pos_ = c.pos;
+  cursor_.begin_ = c.pos;
   pending_.resize(c.pending);
   tree_.nodes.resize(c.nodes);
   tree_.elements.resize(c.elements);
   heights_.resize(c.heights);
-  bound_ = c.bound;
+  cursor_.end_ = c.bound;
   groups_.resize(c.groups);
   nesting_ = c.nesting;
   // An expression that failed part-way leaves its waiting operators behind.
@@ -203,11 +212,11 @@ bool Parser::fail(const char* expected) {
   if (failed()) return false;
   std::string text = at_end() ? "unexpected end of input, expected " : "expected ";
   text += expected;
-  Span span = bound_.index < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
+  Span span = cursor_.end_.index < tree_.tokens.size() ? token_at(cursor_.end_).span : end_token_.span;
   if (!at_end()) {
     text += ", found ";
-    describe(token_at(pos_), text);
-    span = token_at(pos_).span;
+    describe(token_at(cursor_.begin_), text);
+    span = token_at(cursor_.begin_).span;
   }
   error_.messages.push_back(ErrorMessage{std::move(text), span, span});
   return false;
@@ -222,6 +231,6 @@ bool Parser::fail_at(TokenIndex t, const char* message) {
 
 Error Parser::take_error() { return std::move(error_); }
 
-bool Parser::fail_nesting() { return fail_at(pos_.index < tree_.tokens.size() ? pos_ : TokenIndex(), kNestingTooDeep); }
+bool Parser::fail_nesting() { return fail_at(cursor_.begin_.index < tree_.tokens.size() ? cursor_.begin_ : TokenIndex(), kNestingTooDeep); }
 
 }  // namespace varn

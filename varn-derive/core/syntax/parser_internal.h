@@ -49,10 +49,7 @@ class Lookahead {
   Lookahead(const Token* tokens, TokenIndex begin, TokenIndex end, const Token& end_token)
       : tokens_(tokens), begin_(begin), end_(end), end_token_(&end_token) {}
 
-  const Token& peek(size_t ahead = 0) const {
-    const TokenIndex i = index(ahead);
-    return i < end_ ? at(i) : *end_token_;
-  }
+  const Token& peek(size_t ahead = 0) const;
   bool at_end() const { return begin_ == end_; }
   bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
   // A keyword or name written without `r#`.
@@ -89,6 +86,7 @@ class Lookahead {
   }
 
  private:
+  friend class Parser;  // whose cursor it is
   const Token& at(TokenIndex i) const { return tokens_[i.index]; }
   TokenIndex next_tree(TokenIndex i) const {
     const Token& t = at(i);
@@ -114,30 +112,30 @@ class Parser {
   // ---- cursor ----
   // The look-ahead from the cursor to the end of the current group (or of
   // the input); the peek functions below are its own, at the cursor.
-  Lookahead look() const { return Lookahead(tree_.tokens.tokens.data(), pos_, bound_, end_token_); }
+  const Lookahead& look() const { return cursor_; }
   const Token& peek(size_t ahead = 0) const {
-    if (ahead == 0) return pos_ < bound_ ? token_at(pos_) : end_token_;
-    return look().peek(ahead);
+    if (ahead == 0) return cursor_.begin_.index < cursor_.end_.index ? token_at(cursor_.begin_) : end_token_;
+    return cursor_.peek(ahead);
   }
-  bool at_end() const { return pos_ == bound_; }
-  TokenIndex position() const { return pos_; }
+  bool at_end() const { return cursor_.begin_.index == cursor_.end_.index; }
+  TokenIndex position() const { return cursor_.begin_; }
   bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
   bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
   bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
   bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
-  bool peek_lifetime(size_t ahead = 0) const { return look().peek_lifetime(ahead); }
-  bool peek_op(std::string_view op) const { return look().peek_op(op); }
+  bool peek_lifetime(size_t ahead = 0) const { return cursor_.peek_lifetime(ahead); }
+  bool peek_op(std::string_view op) const { return cursor_.peek_op(op); }
 
   // Adds the current token to the node being built and advances; at an
   // `Open` token, the whole group (bump_group_raw).
   void bump() {
-    if (pos_ >= bound_) return;
-    if (token_at(pos_).kind == TokenKind::Open) {
+    if (cursor_.begin_.index >= cursor_.end_.index) return;
+    if (token_at(cursor_.begin_).kind == TokenKind::Open) {
       bump_group_raw();
       return;
     }
-    pending_.push_back(Element::token(pos_));
-    ++pos_;
+    pending_.push_back(Element::token(cursor_.begin_));
+    ++cursor_.begin_.index;
   }
   // Bumps `op.size()` tokens (after peek_op(op) held).
   void bump_op(std::string_view op);
@@ -263,7 +261,7 @@ class Parser {
   Tree& tree() { return tree_; }
 
  private:
-  const Token& token_at(TokenIndex i) const { return tree_.tokens[i]; }
+  const Token& token_at(TokenIndex i) const { return tree_.tokens.tokens[i.index]; }
   std::string describe_current() const;
   bool open_level(Opens what) {
     if (what == Opens::Prefix && nesting_.fresh_bracket) {
@@ -278,8 +276,8 @@ class Parser {
   bool fail_too_tall();
 
   Tree& tree_;
-  TokenIndex pos_;
-  TokenIndex bound_;  // end of the current group's contents
+  // From the cursor to the end of the current group's contents.
+  Lookahead cursor_;
   // The groups entered: the bound and the nesting to restore on leaving.
   struct OpenGroup {
     TokenIndex bound;

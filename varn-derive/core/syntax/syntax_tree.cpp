@@ -56,12 +56,6 @@ TokenIndex Tree::last_token(NodeId n) const {
   }
 }
 
-const Token& lifetime_name(const Tree& tree, NodeId lifetime) {
-  for (const Element* e = tree.begin(lifetime); e != tree.end(lifetime); ++e)
-    if (e->is_token() && tree.token(e->as_token()).kind == TokenKind::Ident) return tree.token(e->as_token());
-  return tree.token(tree.last_token(lifetime));  // unreachable for a parsed lifetime
-}
-
 TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root) {
   stack_.push({tree.begin(root), tree.end(root), root});
 }

@@ -84,9 +84,8 @@ class Tree {
   TokenIndex last_token(NodeId n) const;
 };
 
-// The name token of a Lifetime node (the identifier after the apostrophe).
-// A lifetime that came from a macro fragment sits inside an invisible group,
-// so the name is not always the second child.
+// The name token of a Lifetime node (the identifier after the apostrophe):
+// LifetimeView::name (nodes.h).
 const Token& lifetime_name(const Tree& tree, NodeId lifetime);
 
 // Every token under a node in source order, with the node that holds each

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "syntax/expr/parse_expr_internal.h"
+#include "syntax/nodes.h"
 #include "syntax/parser.h"
 
 namespace varn {
@@ -126,11 +127,7 @@ VARN_OUT_OF_LINE bool parse_dot_suffix(Parser& p) {
 // (`|x| -> u8 { x }.f()` is a method call on the closure).
 bool last_is_closure_with_return_type(Parser& p) {
   if (p.last_kind() != NodeKind::ExprClosure) return false;
-  const Tree& tree = p.tree();
-  const NodeId closure = p.last_node();
-  const size_t count = tree.child_count(closure);
-  const Element before_body = tree.child(closure, count - 2);
-  return before_body.is_node() && tree.kind(before_body.as_node()) == NodeKind::ReturnType;
+  return ClosureView(p.tree(), p.last_node()).return_type().has_value();
 }
 
 // An operand and its postfix forms; `m` precedes its outer attributes.
