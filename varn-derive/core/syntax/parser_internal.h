@@ -66,12 +66,6 @@ class Lookahead {
   // with a growing k would walk the run again for every attribute.
   size_t outer_attribute_trees() const;
 
-  // Where the token tree `ahead` trees on begins (the range's end past it).
-  TokenIndex index(size_t ahead) const {
-    TokenIndex i = begin_;
-    for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
-    return i;
-  }
   // The look past the first `trees` token trees.
   Lookahead skip(size_t trees) const { return Lookahead(tokens_, index(trees), end_, *end_token_); }
   // The contents of the group `ahead` trees on; an empty look where no
@@ -87,6 +81,12 @@ class Lookahead {
 
  private:
   friend class Parser;  // whose cursor it is
+  // Where the token tree `ahead` trees on begins (the range's end past it).
+  TokenIndex index(size_t ahead) const {
+    TokenIndex i = begin_;
+    for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
+    return i;
+  }
   const Token& at(TokenIndex i) const { return tokens_[i.index]; }
   TokenIndex next_tree(TokenIndex i) const {
     const Token& t = at(i);
