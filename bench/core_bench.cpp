@@ -75,7 +75,7 @@ struct Fixture {
     if (!decoded.ok()) fail("wire decode failed");
     records.offsets = std::move(decoded.record_offsets);
     // The phases called one by one must give what the entry gives.
-    if (!varn::same_tokens(std::get<varn::TokenStream>(varn::varnable_derive(tokens)), output, true))
+    if (!varn::same_tokens(varn::varnable_derive(tokens).tokens, output, true))
       fail("phase-by-phase output differs from varnable_derive");
   }
 

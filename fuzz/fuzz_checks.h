@@ -309,12 +309,8 @@ inline std::string check_parser(std::string_view bytes) {
 // ---------------------------------------------------------------------------
 // The derive
 
-// Expansion output: balanced, spans from the input only, and a panic only
-// for a union.
-inline std::string check_expansion(const std::variant<TokenStream, Panic>& result, size_t span_count) {
-  if (auto* p = std::get_if<Panic>(&result))
-    return p->message == kUnionPanic ? "" : "unexpected panic: " + p->message;
-  const TokenStream& out = std::get<TokenStream>(result);
+// Expansion output: balanced, spans from the input only.
+inline std::string check_output_tokens(const TokenStream& out, size_t span_count) {
   if (out.empty()) return "empty expansion";
   if (std::string problem = check_groups(out); !problem.empty()) return "output: " + problem;
   for (size_t i = 0; i < out.size(); ++i) {
@@ -323,6 +319,13 @@ inline std::string check_expansion(const std::variant<TokenStream, Panic>& resul
     if (s.kind() != Span::Kind::CallSite && s.index() >= span_count) return at("output span out of range at token", i);
   }
   return "";
+}
+
+// An expansion: its output as above, and a panic only for a union.
+inline std::string check_expansion(const Derived& result, size_t span_count) {
+  if (result.panic)
+    return result.panic->message == kUnionPanic ? "" : "unexpected panic: " + result.panic->message;
+  return check_output_tokens(result.tokens, span_count);
 }
 
 // In an implementation made from an input whose span n is token n, a
@@ -515,7 +518,7 @@ inline WireOutput expand_through_c_api(std::string_view bytes, const TokenStream
 inline std::string check_wire_output(const WireOutput& out, const TokenStream& input) {
   if (!out.problem.empty()) return out.problem;
   if (out.panicked) return out.message == kUnionPanic ? "" : "unexpected panic: " + out.message;
-  if (std::string problem = check_expansion(out.tokens, input.size()); !problem.empty()) return problem;
+  if (std::string problem = check_output_tokens(out.tokens, input.size()); !problem.empty()) return problem;
   bool input_is_text = true;
   for (const Token& t : input.tokens) input_is_text = input_is_text && valid_utf8(t.text);
   if (!input_is_text) return "";  // the bridge only ever sends UTF-8
@@ -540,8 +543,8 @@ inline std::string check_expand(std::string_view bytes) {
     auto result = varnable_derive(l->tokens);
     if (std::string problem = check_expansion(result, l->map.locations.size()); !problem.empty())
       return "lexed: " + problem;
-    if (auto* out = std::get_if<TokenStream>(&result))
-      if (std::string problem = check_relex(*out, false); !problem.empty()) return "lexed: " + problem;
+    if (!result.panic)
+      if (std::string problem = check_relex(result.tokens, false); !problem.empty()) return "lexed: " + problem;
     // The same stream through the bridge's entry, where input span n is
     // record n (the lexer gives a doc comment's tokens one span): the same
     // output, spans and spacing included.
@@ -551,7 +554,7 @@ inline std::string check_expand(std::string_view bytes) {
     WireOutput wire = expand_through_c_api(encode_input(input), input);
     if (std::string problem = check_wire_output(wire, input); !problem.empty())
       return "lexed, through the C ABI: " + problem;
-    auto* direct = std::get_if<TokenStream>(&result);
+    const TokenStream* direct = result.panic ? nullptr : &result.tokens;
     if (wire.panicked != (direct == nullptr)) return "the C ABI and the direct call disagree";
     if (direct)
       if (std::string problem = check_copied_spacing(input, *direct); !problem.empty()) return "lexed: " + problem;

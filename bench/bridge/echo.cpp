@@ -1,6 +1,5 @@
 // Entry points of the bench-only bridge crate, beside the core's own
 // varn_derive_expand.
-#include <variant>
 
 #include "derive/derive.h"
 #include "derive/panic.h"
@@ -42,9 +41,9 @@ extern "C" VarnBuffer varn_bench_expand_call_site(const uint8_t* input, size_t l
   return answer([&] {
     varn::Decoded decoded = varn::decode_input(input, len);
     if (!decoded.ok()) return varn::encode_output_panic("malformed input");
-    auto derived = varn::varnable_derive(std::move(decoded.tokens));
-    if (const auto* panic = std::get_if<varn::Panic>(&derived)) return varn::encode_output_panic(panic->message.c_str());
-    varn::TokenStream& stream = std::get<varn::TokenStream>(derived);
+    varn::Derived derived = varn::varnable_derive(std::move(decoded.tokens));
+    if (derived.panic) return varn::encode_output_panic(derived.panic->message.c_str());
+    varn::TokenStream& stream = derived.tokens;
     for (varn::Token& t : stream.tokens) t.span = varn::Span::call_site();
     return varn::encode_output(stream, varn::InputRecords{});
   });

@@ -129,12 +129,12 @@ int expand(const std::string& path, bool format) {
     std::cerr << path << ":" << error->line << ":" << error->column << ": " << error->message << "\n";
     return kBadInput;
   }
-  auto result = varn::varnable_derive(std::move(std::get<varn::Lexed>(lexed).tokens));
-  if (auto* p = std::get_if<varn::Panic>(&result)) {
-    std::cerr << "varn-expand: the derive panicked: " << p->message << "\n";
+  const varn::Derived result = varn::varnable_derive(std::move(std::get<varn::Lexed>(lexed).tokens));
+  if (result.panic) {
+    std::cerr << "varn-expand: the derive panicked: " << result.panic->message << "\n";
     return kPanicked;
   }
-  std::string text = varn::to_source_text(std::get<varn::TokenStream>(result));
+  std::string text = varn::to_source_text(result.tokens);
   std::cout << (format ? pretty(text) : text) << "\n";
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "syntax/syntax_tree.h"
 
+#include "syntax/nodes.h"
+
 namespace varn {
 
 const char* node_kind_name(NodeKind kind) {
@@ -55,6 +57,14 @@ TokenIndex Tree::last_token(NodeId n) const {
     n = e.as_node();
   }
 }
+
+TokenIndex LifetimeView::name() const {
+  for (const Element *e = tree_->begin(node_), *end = tree_->end(node_); e != end; ++e)
+    if (e->is_token() && tree_->token(e->as_token()).kind == TokenKind::Ident) return e->as_token();
+  return tree_->last_token(node_);  // unreachable for a parsed lifetime
+}
+
+const Token& lifetime_name(const Tree& tree, NodeId lifetime) { return tree.token(LifetimeView(tree, lifetime).name()); }
 
 TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root) {
   stack_.push({tree.begin(root), tree.end(root), root});

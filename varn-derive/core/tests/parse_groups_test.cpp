@@ -70,8 +70,8 @@ bool is_error(const std::string& outcome) { return outcome.rfind("error: ", 0) =
 
 std::string expansion(const TokenStream& input) {
   auto result = varnable_derive(input);
-  if (auto* p = std::get_if<Panic>(&result)) return "panic: " + p->message;
-  return to_source_text(without_groups(std::get<TokenStream>(result)));
+  if (result.panic) return "panic: " + result.panic->message;
+  return to_source_text(without_groups(result.tokens));
 }
 
 struct Case {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <variant>
 
 #include "derive/derive.h"
 #include "derive/panic.h"
@@ -15,9 +14,9 @@ VarnBuffer expand(const uint8_t* input, size_t len) {
   varn::Decoded decoded = varn::decode_input(input, len);
   if (!decoded.ok()) return varn::encode_output_panic("internal error: malformed token stream from the bridge");
   const varn::InputRecords records{input, std::move(decoded.record_offsets)};
-  std::variant<varn::TokenStream, varn::Panic> derived = varn::varnable_derive(std::move(decoded.tokens));
-  if (const auto* panic = std::get_if<varn::Panic>(&derived)) return varn::encode_output_panic(panic->message.c_str());
-  return varn::encode_output(std::get<varn::TokenStream>(derived), records);
+  const varn::Derived derived = varn::varnable_derive(std::move(decoded.tokens));
+  if (derived.panic) return varn::encode_output_panic(derived.panic->message.c_str());
+  return varn::encode_output(derived.tokens, records);
 }
 
 }  // namespace
