@@ -9,7 +9,6 @@
 #include "derive/derive.h"
 #include "fuzz_checks.h"
 #include "support.h"
-#include "tooling/derive_outcome.h"
 #include "tooling/token_text.h"
 
 namespace varn {
@@ -19,20 +18,19 @@ using testing::lex_ok;
 using testing::token_text;
 
 TokenStream expand_ok(const std::string& source) {
-  auto result = derive_or_panic(lex_ok(source));
-  if (auto* p = std::get_if<Panic>(&result)) {
-    ADD_FAILURE() << "panicked: " << p->message;
+  auto result = varnable_derive(lex_ok(source));
+  if (result.panic) {
+    ADD_FAILURE() << "panicked: " << result.panic->message;
     return {};
   }
-  return std::get<TokenStream>(result);
+  return result.tokens;
 }
 
 std::string expand(const std::string& source) { return token_text(expand_ok(source)); }
 
 std::string panic_message(const std::string& source) {
-  auto result = derive_or_panic(lex_ok(source));
-  auto* p = std::get_if<Panic>(&result);
-  return p ? p->message : "(no panic)";
+  auto result = varnable_derive(lex_ok(source));
+  return result.panic ? result.panic->message : "(no panic)";
 }
 
 // The implementation's header: everything before its body, where the
@@ -201,7 +199,7 @@ TEST(DeriveHoles, RewrittenBoundsCarryTheirSpans) {
   TokenStream input = lex_ok(source);
   const Token apostrophe = input.tokens.at(3), name = input.tokens.at(4), read = input.tokens.at(13);
   ASSERT_TRUE(name.is_ident("a") && read.is_ident("Read"));
-  TokenStream out = varnable_derive(std::move(input));
+  TokenStream out = varnable_derive(std::move(input)).tokens;
   const std::string text = token_text(out);
   ASSERT_EQ(text.rfind(token_text("unsafe impl<'varn, T: 'static, R: for<'a> Read<'a>>"), 0), 0u) << text;
   // `'static` is made as the lifetime replacement makes it.
@@ -281,7 +279,7 @@ TEST(Derive, MultipleLifetimesGiveOneErrorSpanningTheList) {
   Span close = input.tokens[10].span;
   ASSERT_TRUE(input.tokens[2].is_punct('<'));
   ASSERT_TRUE(input.tokens[10].is_punct('>'));
-  const TokenStream out = varnable_derive(std::move(input));
+  const TokenStream out = varnable_derive(std::move(input)).tokens;
   EXPECT_EQ(token_text(out),
             token_text("::core::compile_error! { \"derive(Varnable) cannot have multiple lifetime parameters\" }"));
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out.tokens[i].span, open) << i;
@@ -299,7 +297,7 @@ TEST(Derive, UnionsPanicWhateverTheirGenerics) {
 TEST(Derive, SyntaxErrorsBecomeCompileErrorsOnly) {
   TokenStream input = lex_ok("struct S { x: u8 } extra");
   Span extra = input.tokens.back().span;
-  const TokenStream out = varnable_derive(std::move(input));
+  const TokenStream out = varnable_derive(std::move(input)).tokens;
   ASSERT_GE(out.size(), 8u);
   EXPECT_TRUE(out.tokens[5].is_ident("compile_error"));
   EXPECT_EQ(out.tokens[0].span, extra);
@@ -367,7 +365,7 @@ TEST(Derive, SpansOfCopiedAndMadeTokens) {
   };
   Span name_span = span_of("Pair");
   Span field_span = span_of("first");
-  TokenStream out = varnable_derive(std::move(input));
+  TokenStream out = varnable_derive(std::move(input)).tokens;
   bool saw_binding = false;
   for (const Token& t : out.tokens) {
     if (t.is_ident("Pair")) {
@@ -405,13 +403,13 @@ TEST(Derive, CopiedPunctuationJoinsOnlyItsSuccessor) {
   };
   for (const char* source : inputs) {
     const TokenStream input = index_spanned(source);
-    TokenStream out = varnable_derive(input);
+    TokenStream out = varnable_derive(input).tokens;
     EXPECT_EQ(fuzz::check_copied_spacing(input, out), "") << source << "\n" << to_source_text(out);
   }
   // The rule at work: `Cell<&'static u8>` and the template's `>` stay two
   // tokens, and the type's `>` keeps its span.
   const TokenStream input = index_spanned(inputs[0]);
-  const std::string text = to_source_text(varnable_derive(input));
+  const std::string text = to_source_text(varnable_derive(input).tokens);
   EXPECT_NE(text.find("Cell <& 'static u8 > >"), std::string::npos) << text;
 }
 
