@@ -70,6 +70,64 @@ pub enum ManualEnum<'a> {
     Many(Box<[&'a str]>),
 }
 
+/// The field check reaches a packed struct's fields by raw pointer.
+#[derive(Varnable)]
+#[repr(C, packed)]
+pub struct Packed<'a> {
+    pub tag: u8,
+    pub name: &'a str,
+    pub wide: u64,
+}
+
+/// Small and `Copy`: the check takes it by reference all the same.
+#[derive(Varnable, Clone, Copy)]
+pub struct Small<'a>(pub &'a u8);
+
+macro_rules! text {
+    ($lt:lifetime) => {
+        &$lt str
+    };
+}
+
+/// `Self`, a configured field and a macro in field types, and parameters
+/// with bounds, defaults and a where clause.
+#[derive(Varnable)]
+pub struct Node<'a, T: Clone + 'a = u8, const N: usize = 1>
+where
+    T: Default,
+{
+    pub items: &'a [T; N],
+    pub next: Option<Box<Self>>,
+    pub parent: Option<&'a Self>,
+    #[cfg(not(miri))]
+    pub label: &'a str,
+    pub text: text!('a),
+}
+
+/// Every kind of variant, some with nothing to check.
+#[derive(Varnable)]
+pub enum Mixed<'a> {
+    Unit,
+    Tuple(u8, &'a str),
+    Named { key: &'a str, value: u32 },
+    #[cfg(not(miri))]
+    Configured(&'a str),
+    Empty {},
+    EmptyTuple(),
+}
+
+/// One variant, and one that checks nothing.
+#[derive(Varnable)]
+pub enum Only<'a> {
+    Only(&'a str),
+}
+
+#[derive(Varnable)]
+pub enum Checked<'a> {
+    Text(&'a str),
+    Other(u8),
+}
+
 /// Hands out text borrowed for `'a`.
 pub trait Source<'a> {
     fn piece(&self) -> &'a str;

@@ -36,8 +36,12 @@ std::string panic_message(const std::string& source) {
 }
 
 // The implementation's header: everything before its body, where the
-// parameter lists, the implementing type and the where clause stand.
-std::string header(const std::string& text) { return text.substr(0, text.find(" {")); }
+// parameter lists, the implementing type and the where clause stand (past
+// the field check that may come first).
+std::string header(const std::string& text) {
+  const size_t at = text.find("unsafe impl");
+  return at == std::string::npos ? text : text.substr(at, text.find(" {", at) - at);
+}
 
 // The tokens inside the brace group that follows `marker`.
 std::string group_after(const std::string& text, const std::string& marker) {
@@ -201,7 +205,14 @@ TEST(DeriveHoles, RewrittenBoundsCarryTheirSpans) {
   TokenStream input = lex_ok(source);
   const Token apostrophe = input.tokens.at(3), name = input.tokens.at(4), read = input.tokens.at(13);
   ASSERT_TRUE(name.is_ident("a") && read.is_ident("Read"));
-  TokenStream out = varnable_derive(std::move(input));
+  TokenStream whole = varnable_derive(std::move(input));
+  // The implementation, past the field check.
+  TokenStream out;
+  for (size_t i = 0; i < whole.size(); ++i)
+    if (whole.tokens[i].is_ident("unsafe")) {
+      out.tokens.assign(whole.tokens.begin() + static_cast<std::ptrdiff_t>(i), whole.tokens.end());
+      break;
+    }
   const std::string text = token_text(out);
   ASSERT_EQ(text.rfind(token_text("unsafe impl<'varn, T: 'static, R: for<'a> Read<'a>>"), 0), 0u) << text;
   // `'static` is made as the lifetime replacement makes it.
@@ -236,6 +247,99 @@ TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
                 std::string::npos)
           << input << "\n" << out;
     }
+  }
+}
+
+// The automatic shape's field check: what comes before `unsafe impl`.
+std::string field_check(const std::string& text) { return text.substr(0, text.find("unsafe impl")); }
+
+TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
+  const std::string head = "const _: () = { #[allow(clippy::multiple_bound_locations)] fn __varn_derive_check_fields";
+  struct Case {
+    const char* input;
+    const char* check;  // after `head`, up to the end of the item
+  } cases[] = {
+      {"struct S<'a> { name: &'a str, n: u8, cell: Cell<&'a u8>, }",
+       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
+       "let __binding_0 = &raw const __varn_value.name; let _: *const &'varn str = __binding_0; "
+       "let __binding_2 = &raw const __varn_value.cell; let _: *const Cell<&'varn u8> = __binding_2; } };"},
+      {"struct S<'a>(u8, pub &'a str);",
+       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
+       "let __binding_1 = &raw const __varn_value.1; let _: *const &'varn str = __binding_1; } };"},
+      // Variants with nothing to check share one arm.
+      {"enum E<'a> { A, B(u8, &'a str), C { r#type: &'a u8, n: u8 }, D(u8), E {} }",
+       "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
+       "E::B { 1: __binding_1, .. } => { let _: *const &'varn str = __binding_1; } "
+       "E::C { r#type: __binding_0, .. } => { let _: *const &'varn u8 = __binding_0; } "
+       "E::A { .. } | E::D { .. } | E::E { .. } => {} } } };"},
+      // The parameters and bounds of the implementation; `Self` named;
+      // what reaches the lifetime only through `Self` or a macro left out.
+      {"struct S<'a, T: Clone + 'a = u8, const N: usize = 2> where T: Tr<'a> { a: &'a [T; N], "
+       "b: Option<Box<Self>>, c: Option<&'a Self>, d: m!('a), e: [&'a u8; m!()] }",
+       "<'varn, T: Clone + 'static, const N: usize>(__varn_value: &'varn S<'static, T, N>) "
+       "where T: 'static, for<'a> T: Tr<'a>, { "
+       "let __binding_0 = &raw const __varn_value.a; let _: *const &'varn [T; N] = __binding_0; "
+       "let __binding_2 = &raw const __varn_value.c; let _: *const Option<&'varn S<'varn, T, N>> = __binding_2; } };"},
+      // What the configuration leaves out is left out of the check.
+      {"enum E<'a> { #[cfg(x)] A(#[cfg(y)] &'a u8), #[cfg(z)] B, C }",
+       "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
+       "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const &'varn u8 = __binding_0; } "
+       "#[cfg(z)] E::B { .. } => {} E::C { .. } => {} } } };"},
+      {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: &'a u8 }",
+       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
+       "#[cfg(y)] let __binding_0 = &raw const __varn_value.a; #[cfg(y)] let _: *const &'varn u8 = __binding_0; } };"},
+      {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: &'a u8 }",
+       "<'_varn,>(__varn_value: &'_varn S<'static,>) where { "
+       "let __binding_1 = &raw const __varn_value.x; let _: *const &'_varn u8 = __binding_1; } };"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = expand(c.input);
+    EXPECT_EQ(field_check(out), token_text(head + c.check) + " ") << c.input;
+  }
+  // No check: nothing names the lifetime, it is lifetime-free or marked,
+  // or a bound names `Self`, which the check does not have.
+  for (const char* input : {"struct S<'a>(PhantomData<u8>);", "enum E<'a> {}", "struct S<'a> { x: m!('a) }",
+                            "struct S<'a> { next: Option<Box<Self>> }", "struct S { x: &'static str }",
+                            "#[varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }",
+                            "struct S<'a, T: Into<Self>> { x: &'a T }", "struct S<'a, T>(&'a T) where Self: Tr<T>;"}) {
+    const std::string out = expand(input);
+    EXPECT_EQ(out.find("__varn_derive_check_fields"), std::string::npos) << input << "\n" << out;
+  }
+}
+
+TEST(DeriveFieldCheck, CaretsLandOnTheField) {
+  // The compiler reports a field it cannot convert at its binding, or, for a
+  // struct, at the pointer to it: a named field's name (which keeps its own
+  // span), a tuple field's first token of its type.
+  struct Case {
+    const char* input;
+    uint32_t caret;  // the input token the check reports at
+  } cases[] = {
+      {"struct S<'a> { pub cell: Cell<&'a u8> }", 8},
+      {"struct S<'a>(pub Cell<&'a u8>);", 8},
+      {"enum E<'a> { A { cell: Cell<&'a u8> } }", 9},
+      {"enum E<'a> { B(u8, Cell<&'a u8>) }", 11},
+  };
+  for (const Case& c : cases) {
+    const TokenStream out = varnable_derive(index_spanned(c.input));
+    const Span at = Span::call_site_at(Span::input(c.caret));
+    size_t bindings = 0;
+    bool in_check = true;
+    for (size_t i = 0; i < out.size() && in_check; ++i) {
+      const Token& t = out.tokens[i];
+      in_check = !t.is_ident("unsafe");
+      if (t.kind == TokenKind::Ident && t.text.rfind("__binding_", 0) == 0) {
+        ++bindings;
+        EXPECT_EQ(t.span, at) << c.input << " token " << i;
+      }
+      if (t.is_ident("raw")) {
+        // `& raw const __varn_value .` and the field.
+        for (size_t j = i - 1; j < i + 4; ++j) EXPECT_EQ(out.tokens[j].span, at) << c.input << " token " << j;
+        const Token& field = out.tokens[i + 4];
+        EXPECT_EQ(field.span, field.kind == TokenKind::Literal ? at : Span::input(c.caret)) << c.input;
+      }
+    }
+    EXPECT_EQ(bindings, 2u) << c.input;
   }
 }
 
