@@ -4,6 +4,7 @@
 
 #include "derive/emit.h"
 #include "derive/lifetimes.h"
+#include "syntax/walk.h"
 
 namespace varn {
 
@@ -29,6 +30,71 @@ bool names_self(const Tree& tree, NodeId n) {
   for (TokenWalk walk(tree, n); const Token* t = walk.next();)
     if (t->is_ident("Self")) return true;
   return false;
+}
+
+// True when the type is covariant in the lifetime by its form alone: the
+// lifetime stands only as the lifetime of references and in what shared
+// references, raw `*const` pointers, slices, arrays and tuples hold. Such a
+// field can never be what the check reports. A path naming the lifetime is
+// not looked into (its variance is its definition's), but `Self` counts as
+// naming nothing: what reaches the lifetime through it is left out anyway.
+class SurelyCovariant : public Visit {
+ public:
+  SurelyCovariant(const Tree& tree, const Ident& lifetime) : Visit(tree), lifetime_(lifetime) {}
+  bool holds = true;
+
+  void visit_TypeReference(NodeId n) override { pointer(n); }
+  void visit_TypePtr(NodeId n) override { pointer(n); }
+  void visit_TypePath(NodeId n) override { opaque(n); }
+  void visit_TypeBareFn(NodeId n) override { opaque(n); }
+  void visit_TypeTraitObject(NodeId n) override { opaque(n); }
+  void visit_TypeImplTrait(NodeId n) override { opaque(n); }
+  void visit_TypeMacro(NodeId n) override { opaque(n); }
+  void visit_TypeArray(NodeId n) override {  // the element, not the length
+    if (std::optional<NodeId> element = first_type(n)) visit(*element);
+  }
+
+ private:
+  // `&'a T` and `*const T` are covariant in what they hold; with `mut`,
+  // invariant in it.
+  void pointer(NodeId n) {
+    for (const Element* e = tree().begin(n); e != tree().end(n); ++e)
+      if (e->is_token() && tree().token(e->as_token()).is_ident("mut")) {
+        if (std::optional<NodeId> pointee = first_type(n)) opaque(*pointee);
+        return;
+      }
+    walk(n);
+  }
+  void opaque(NodeId n) {
+    if (holds && names_lifetime(lifetime_, tree(), n)) holds = false;
+  }
+  std::optional<NodeId> first_type(NodeId n) const {
+    for (const Element* e = tree().begin(n); e != tree().end(n); ++e)
+      if (e->is_node() && is_type_kind(tree().kind(e->as_node()))) return e->as_node();
+    return std::nullopt;
+  }
+
+  const Ident& lifetime_;
+};
+
+bool surely_covariant(const Tree& tree, const Ident& lifetime, NodeId ty) {
+  SurelyCovariant scan(tree, lifetime);
+  scan.visit(ty);
+  return scan.holds;
+}
+
+// The type's tokens as text, for telling two fields of the same type apart
+// from the rest: only the first of them needs the check.
+std::string type_key(const Tree& tree, NodeId ty) {
+  std::string key;
+  for (TokenIndex t = tree.first_token(ty); t <= tree.last_token(ty); ++t) {
+    const Token& token = tree.token(t);
+    key += token.kind == TokenKind::Open ? delimiter_open_text(token.delimiter)
+           : token.kind == TokenKind::Close ? delimiter_close_text(token.delimiter)
+                                            : token.text;
+    key += ' ';
+  }
+  return key;
 }
 
 // `#[cfg(…)]`: the attribute whose path is the one plain segment `cfg`.
@@ -67,16 +133,15 @@ Span field_caret(const Tree& tree, const Binding& b) {
 class FieldCheckWriter {
  public:
   FieldCheckWriter(const Analysis& a, const Tree& input) : a_(a), input_(input) {
-    // One flag per binding: whether the check converts it.
+    const std::vector<NodeId> variant_nodes = DeriveInput(input).variants();
+    std::vector<std::string> keys;  // the types checked so far, of fields without `#[cfg]`
+    IdentSet seen;
     size_t field = 0;
-    for (const VariantView& variant : a.structure.variants) {
-      for (const Binding& b : variant.bindings) {
-        FieldTypeScan scan;
-        const bool uses_lifetime = field < a.field_usages.size() && a.field_usages[field].uses_lifetime;
-        if (uses_lifetime) scan = scan_field_type(input, b.type);
-        checked_.push_back(uses_lifetime && !scan.has_macro ? (scan.names_self ? 2 : 1) : 0);
-        if (checked_.back() != 0) size_ += 2 * emit_parts::token_count(input, b.type) + 20;
-        ++field;
+    for (size_t v = 0; v < a.structure.variants.size(); ++v) {
+      const bool variant_cfg = v < variant_nodes.size() && has_cfg_attribute(input, variant_nodes[v]);
+      for (const Binding& b : a.structure.variants[v].bindings) {
+        checked_.push_back(plan(b, field++, variant_cfg, keys, seen));
+        if (checked_.back() != kSkip) size_ += emit_parts::token_count(input, b.type) + 16;
       }
     }
   }
@@ -92,6 +157,24 @@ class FieldCheckWriter {
   }
 
  private:
+  // What the check does with one field.
+  enum Plan : char { kSkip, kCheck, kCheckNamingSelf };
+
+  Plan plan(const Binding& b, size_t field, bool variant_cfg, std::vector<std::string>& keys, IdentSet& seen) const {
+    if (field >= a_.field_usages.size() || !a_.field_usages[field].uses_lifetime) return kSkip;
+    const FieldTypeScan scan = scan_field_type(input_, b.type);
+    if (scan.has_macro || surely_covariant(input_, a_.lt_param_name, b.type)) return kSkip;
+    if (!variant_cfg && !has_cfg_attribute(input_, b.field)) {
+      std::string key = type_key(input_, b.type);
+      if (seen.contains(key)) return kSkip;
+      // The set holds views of the keys: a key moved by the vector's growth
+      // would leave it pointing at freed text, so they are made to stay.
+      if (keys.capacity() == 0) keys.reserve(a_.field_usages.size());
+      keys.push_back(std::move(key));
+      seen.insert(keys.back());
+    }
+    return scan.names_self ? kCheckNamingSelf : kCheck;
+  }
   void write(TokenBuilder& out) const {
     if (a_.structure.variants.size() == 1 && a_.structure.variants.front().enum_variant.text.empty()) {
       write_struct(a_.structure.variants.front(), out);
@@ -108,7 +191,7 @@ class FieldCheckWriter {
       const size_t first = field;
       field += variant.bindings.size();
       bool any = false;
-      for (size_t i = first; i < field && !any; ++i) any = checked_[i] != 0;
+      for (size_t i = first; i < field && !any; ++i) any = checked_[i] != kSkip;
       if (!any && !has_cfg_attribute(input_, variant_nodes[v])) {
         shared_arm = true;
         continue;
@@ -117,7 +200,7 @@ class FieldCheckWriter {
       write_variant_pattern(variant, first, out);
       out.op("=>").open(Delimiter::Brace);
       for (size_t i = 0; i < variant.bindings.size(); ++i)
-        if (checked_[first + i] != 0) write_conversion(variant.bindings[i], checked_[first + i] == 2, out);
+        if (checked_[first + i] != kSkip) write_conversion(variant.bindings[i], Plan(checked_[first + i]), out);
       out.close();
     }
     if (shared_arm) {
@@ -126,7 +209,7 @@ class FieldCheckWriter {
       for (size_t v = 0; v < a_.structure.variants.size(); ++v) {
         const VariantView& variant = a_.structure.variants[v];
         bool any = false;
-        for (size_t i = 0; i < variant.bindings.size(); ++i) any = any || checked_[field + i] != 0;
+        for (size_t i = 0; i < variant.bindings.size(); ++i) any = any || checked_[field + i] != kSkip;
         field += variant.bindings.size();
         if (any || has_cfg_attribute(input_, variant_nodes[v])) continue;
         if (!first_alternative) out.punct('|');
@@ -139,19 +222,20 @@ class FieldCheckWriter {
     out.close();
   }
 
-  // `let __binding_N = &raw const __varn_value.field;` and its conversion,
-  // for each field to check: a raw pointer, which a packed field allows.
+  // `let _: *const FieldTy<'varn> = &raw const __varn_value.field;` for
+  // each field to check: a raw pointer, which a packed field allows. The
+  // compiler reports the declared type, which begins at the field here.
   void write_struct(const VariantView& variant, TokenBuilder& out) const {
     for (size_t i = 0; i < variant.bindings.size(); ++i) {
-      if (checked_[i] == 0) continue;
+      if (checked_[i] == kSkip) continue;
       const Binding& b = variant.bindings[i];
       const Span at = field_caret(input_, b);
       copy_cfg_attributes(input_, b.field, out);
-      out.ident("let").ident(binding_name(b, at)).punct('=');
-      out.punct('&', at).ident("raw", at).ident("const", at).ident(kValue, at).punct('.', at);
+      out.ident("let").ident("_").punct(':').punct('*', at).ident("const", at);
+      write_field_type(b.type, checked_[i] == kCheckNamingSelf, at, out);
+      out.punct('=').punct('&', at).ident("raw", at).ident("const", at).ident(kValue, at).punct('.', at);
       write_field_key(b, i, at, out);
       out.punct(';');
-      write_conversion(b, checked_[i] == 2, out);
     }
   }
 
@@ -161,7 +245,7 @@ class FieldCheckWriter {
     write_variant_path(variant, out);
     out.open(Delimiter::Brace);
     for (size_t i = 0; i < variant.bindings.size(); ++i) {
-      if (checked_[first + i] == 0) continue;
+      if (checked_[first + i] == kSkip) continue;
       const Binding& b = variant.bindings[i];
       const Span at = field_caret(input_, b);
       copy_cfg_attributes(input_, b.field, out);
@@ -187,24 +271,26 @@ class FieldCheckWriter {
   // `__binding_N`, resolved at the call site and reported at the field.
   static Ident binding_name(const Binding& b, Span at) { return Ident{b.name.text, false, at}; }
 
-  // `let _: *const FieldTy<'varn> = __binding_N;`, the binding a pointer
-  // to the field at `'static`.
-  void write_conversion(const Binding& b, bool names_self, TokenBuilder& out) const {
+  // `let _: *const FieldTy<'varn> = __binding_N;`, the binding a reference
+  // to the field at `'static`: the compiler reports the binding.
+  void write_conversion(const Binding& b, Plan plan, TokenBuilder& out) const {
+    const Span at = field_caret(input_, b);
     copy_cfg_attributes(input_, b.field, out);
     out.ident("let").ident("_").punct(':').punct('*').ident("const");
-    write_field_type(b.type, names_self, out);
-    out.punct('=').ident(binding_name(b, field_caret(input_, b))).punct(';');
+    write_field_type(b.type, plan == kCheckNamingSelf, at, out);
+    out.punct('=').ident(binding_name(b, at)).punct(';');
   }
 
-  // The field's type at the implementation's lifetime, `Self` written as
-  // `Type<'varn, …>`.
-  void write_field_type(NodeId ty, bool names_self, TokenBuilder& out) const {
+  // The field's type at the implementation's lifetime, reported at `at`;
+  // `Self` is written `Type<'varn, …>`.
+  void write_field_type(NodeId ty, bool names_self, Span at, TokenBuilder& out) const {
+    const Lifetime lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, at}};
     if (!names_self) {
-      append_replacing_lifetime(out, a_.lt_param_name, input_, ty, a_.impl_lt);
+      append_replacing_lifetime(out, a_.lt_param_name, input_, ty, lifetime);
       return;
     }
     TokenBuilder replaced;
-    append_replacing_lifetime(replaced, a_.lt_param_name, input_, ty, a_.impl_lt);
+    append_replacing_lifetime(replaced, a_.lt_param_name, input_, ty, lifetime);
     const TokenStream type = replaced.take();
     const Token* run = type.tokens.data();
     const Token* const end = run + type.size();
@@ -212,7 +298,7 @@ class FieldCheckWriter {
       if (!t->is_ident("Self")) continue;
       out.push_all(run, t);
       run = t + 1;
-      out.ident(a_.type_name).punct('<').lifetime(a_.impl_lt).punct(',');
+      out.ident(a_.type_name).punct('<').lifetime(lifetime).punct(',');
       for (size_t i = 0; i < a_.type_param_names.size(); ++i) {
         if (i > 0) out.punct(',');
         out.ident(a_.type_param_names[i]);
@@ -226,8 +312,9 @@ class FieldCheckWriter {
 
   const Analysis& a_;
   const Tree& input_;
-  // Per binding, variants in order: 0 not checked, 1 checked, 2 checked and
-  // its type names `Self`.
+  // Per binding, variants in order.
+  // (A string: compiled already, where a vector of plans would be compiled
+  // for this alone.)
   std::string checked_;
   size_t size_ = 0;
 };
@@ -242,12 +329,28 @@ bool bounds_name_self(const Analysis& a, const Tree& input) {
   return false;
 }
 
+// A parameter with bounds of its own beside a where clause: the check, a
+// function, repeats both, where clippy asks for one place.
+bool bounds_in_two_places(const Analysis& a, const Tree& input) {
+  if (a.where_predicates.empty()) return false;
+  for (NodeId param : a.type_params)
+    if (input.kind(param) == NodeKind::TypeParam)
+      for (const Element* e = input.begin(param); e != input.end(param); ++e)
+        if (e->is_token() && input.token(e->as_token()).is_punct(':')) return true;
+  return false;
+}
+
+const OutputTemplate& allow_bounds_in_two_places() {
+  static const OutputTemplate kAllow("#[allow(clippy::multiple_bound_locations)]");
+  return kAllow;
+}
+
 }  // namespace
 
 void append_field_check(const Analysis& a, const Tree& input, TokenBuilder& out) {
   static const OutputTemplate kCheck(R"(
     const _: () = {
-        #[allow(clippy::multiple_bound_locations)]
+        $check_attributes
         fn __varn_derive_check_fields<$impl_lt, $type_params>(__varn_value: &$impl_lt $type_name<'static, $type_param_names>)
         where
             $static_bounds
@@ -263,6 +366,9 @@ void append_field_check(const Analysis& a, const Tree& input, TokenBuilder& out)
   Bindings holes;
   shared.bind(holes);
   holes.bind("field_checks", checks.hole());
+  HoleValue attributes;
+  if (bounds_in_two_places(a, input)) attributes.nested = &allow_bounds_in_two_places();
+  holes.bind("check_attributes", attributes);
   kCheck.render(out, holes);
 }
 

@@ -254,63 +254,80 @@ TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
 std::string field_check(const std::string& text) { return text.substr(0, text.find("unsafe impl")); }
 
 TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
-  const std::string head = "const _: () = { #[allow(clippy::multiple_bound_locations)] fn __varn_derive_check_fields";
+  const std::string head = "const _: () = { fn __varn_derive_check_fields";
   struct Case {
     const char* input;
     const char* check;  // after `head`, up to the end of the item
+    bool allow_bounds = false;  // bounds in two places, which clippy asks to keep in one
   } cases[] = {
+      // `&'a str` is covariant by its form: nothing to check.
       {"struct S<'a> { name: &'a str, n: u8, cell: Cell<&'a u8>, }",
        "<'varn,>(__varn_value: &'varn S<'static,>) where { "
-       "let __binding_0 = &raw const __varn_value.name; let _: *const &'varn str = __binding_0; "
-       "let __binding_2 = &raw const __varn_value.cell; let _: *const Cell<&'varn u8> = __binding_2; } };"},
-      {"struct S<'a>(u8, pub &'a str);",
+       "let _: *const Cell<&'varn u8> = &raw const __varn_value.cell; } };"},
+      {"struct S<'a>(u8, pub Option<&'a str>, (u8, &'a mut &'a u8));",
        "<'varn,>(__varn_value: &'varn S<'static,>) where { "
-       "let __binding_1 = &raw const __varn_value.1; let _: *const &'varn str = __binding_1; } };"},
+       "let _: *const Option<&'varn str> = &raw const __varn_value.1; "
+       "let _: *const (u8, &'varn mut &'varn u8) = &raw const __varn_value.2; } };"},
       // Variants with nothing to check share one arm.
-      {"enum E<'a> { A, B(u8, &'a str), C { r#type: &'a u8, n: u8 }, D(u8), E {} }",
+      {"enum E<'a> { A, B(u8, Cow<'a, str>), C { r#type: Cell<&'a u8>, n: u8 }, D(u8), E {} }",
        "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
-       "E::B { 1: __binding_1, .. } => { let _: *const &'varn str = __binding_1; } "
-       "E::C { r#type: __binding_0, .. } => { let _: *const &'varn u8 = __binding_0; } "
+       "E::B { 1: __binding_1, .. } => { let _: *const Cow<'varn, str> = __binding_1; } "
+       "E::C { r#type: __binding_0, .. } => { let _: *const Cell<&'varn u8> = __binding_0; } "
        "E::A { .. } | E::D { .. } | E::E { .. } => {} } } };"},
       // The parameters and bounds of the implementation; `Self` named;
-      // what reaches the lifetime only through `Self` or a macro left out.
+      // what reaches the lifetime only through `Self` or a macro left out,
+      // and a type met before.
       {"struct S<'a, T: Clone + 'a = u8, const N: usize = 2> where T: Tr<'a> { a: &'a [T; N], "
-       "b: Option<Box<Self>>, c: Option<&'a Self>, d: m!('a), e: [&'a u8; m!()] }",
+       "b: Option<Box<Self>>, c: Option<&'a Self>, d: m!('a), e: [Vec<&'a u8>; m!()], f: Vec<&'a T>, g: Vec<&'a T> }",
        "<'varn, T: Clone + 'static, const N: usize>(__varn_value: &'varn S<'static, T, N>) "
        "where T: 'static, for<'a> T: Tr<'a>, { "
-       "let __binding_0 = &raw const __varn_value.a; let _: *const &'varn [T; N] = __binding_0; "
-       "let __binding_2 = &raw const __varn_value.c; let _: *const Option<&'varn S<'varn, T, N>> = __binding_2; } };"},
-      // What the configuration leaves out is left out of the check.
-      {"enum E<'a> { #[cfg(x)] A(#[cfg(y)] &'a u8), #[cfg(z)] B, C }",
+       "let _: *const Option<&'varn S<'varn, T, N>> = &raw const __varn_value.c; "
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.f; } };",
+       true},
+      // What the configuration leaves out is left out of the check, and
+      // stands in for no other field.
+      {"enum E<'a> { #[cfg(x)] A(#[cfg(y)] Vec<&'a u8>), #[cfg(z)] B, C(Vec<&'a u8>) }",
        "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
-       "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const &'varn u8 = __binding_0; } "
-       "#[cfg(z)] E::B { .. } => {} E::C { .. } => {} } } };"},
-      {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: &'a u8 }",
+       "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const Vec<&'varn u8> = __binding_0; } "
+       "#[cfg(z)] E::B { .. } => {} "
+       "E::C { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } } } };"},
+      {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: Vec<&'a u8>, b: Vec<&'a u8>, c: Vec<&'a u8> }",
        "<'varn,>(__varn_value: &'varn S<'static,>) where { "
-       "#[cfg(y)] let __binding_0 = &raw const __varn_value.a; #[cfg(y)] let _: *const &'varn u8 = __binding_0; } };"},
-      {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: &'a u8 }",
+       "#[cfg(y)] let _: *const Vec<&'varn u8> = &raw const __varn_value.a; "
+       "let _: *const Vec<&'varn u8> = &raw const __varn_value.b; } };"},
+      {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: fn(&'a u8) }",
        "<'_varn,>(__varn_value: &'_varn S<'static,>) where { "
-       "let __binding_1 = &raw const __varn_value.x; let _: *const &'_varn u8 = __binding_1; } };"},
+       "let _: *const fn(&'_varn u8) = &raw const __varn_value.x; } };"},
+      {"struct S<'a, T: Clone> where T: Copy { x: Vec<&'a T> }",
+       "<'varn, T: Clone>(__varn_value: &'varn S<'static, T>) where T: 'static, T: Copy, { "
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.x; } };",
+       true},
   };
   for (const Case& c : cases) {
     const std::string out = expand(c.input);
-    EXPECT_EQ(field_check(out), token_text(head + c.check) + " ") << c.input;
+    std::string want = head + c.check;
+    if (c.allow_bounds) want.insert(want.find("fn "), "#[allow(clippy::multiple_bound_locations)] ");
+    EXPECT_EQ(field_check(out), token_text(want) + " ") << c.input;
   }
   // No check: nothing names the lifetime, it is lifetime-free or marked,
   // or a bound names `Self`, which the check does not have.
   for (const char* input : {"struct S<'a>(PhantomData<u8>);", "enum E<'a> {}", "struct S<'a> { x: m!('a) }",
+                            "struct S<'a> { x: &'a str, y: [(&'a u8, *const &'a u8); 2], z: &'a mut u8 }",
                             "struct S<'a> { next: Option<Box<Self>> }", "struct S { x: &'static str }",
                             "#[varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }",
-                            "struct S<'a, T: Into<Self>> { x: &'a T }", "struct S<'a, T>(&'a T) where Self: Tr<T>;"}) {
+                            "struct S<'a, T: Into<Self>> { x: Vec<&'a T> }",
+                            "struct S<'a, T>(Vec<&'a T>) where Self: Tr<T>;"}) {
     const std::string out = expand(input);
     EXPECT_EQ(out.find("__varn_derive_check_fields"), std::string::npos) << input << "\n" << out;
   }
 }
 
 TEST(DeriveFieldCheck, CaretsLandOnTheField) {
-  // The compiler reports a field it cannot convert at its binding, or, for a
-  // struct, at the pointer to it: a named field's name (which keeps its own
-  // span), a tuple field's first token of its type.
+  // The compiler reports a field it cannot convert at the declared type of
+  // a struct's field pointer, or at an enum field's binding: every token
+  // made there is located at the field's name, or at the first token of a
+  // tuple field's type. A named field keeps its own span, whose edition
+  // says whether it is a keyword.
   struct Case {
     const char* input;
     uint32_t caret;  // the input token the check reports at
@@ -323,23 +340,29 @@ TEST(DeriveFieldCheck, CaretsLandOnTheField) {
   for (const Case& c : cases) {
     const TokenStream out = varnable_derive(index_spanned(c.input));
     const Span at = Span::call_site_at(Span::input(c.caret));
-    size_t bindings = 0;
-    bool in_check = true;
-    for (size_t i = 0; i < out.size() && in_check; ++i) {
+    const bool is_enum = c.input[0] == 'e';
+    size_t located = 0;
+    bool in_statement = false;
+    for (size_t i = 0; i < out.size() && !out.tokens[i].is_ident("unsafe"); ++i) {
       const Token& t = out.tokens[i];
-      in_check = !t.is_ident("unsafe");
-      if (t.kind == TokenKind::Ident && t.text.rfind("__binding_", 0) == 0) {
-        ++bindings;
+      in_statement = (in_statement || t.is_ident("let")) && !t.is_punct(';');
+      const bool binding = t.kind == TokenKind::Ident && t.text.rfind("__binding_", 0) == 0;
+      if (binding || (t.is_ident("raw") && !is_enum) || (t.text == "'" && in_statement)) {
+        ++located;
         EXPECT_EQ(t.span, at) << c.input << " token " << i;
       }
-      if (t.is_ident("raw")) {
-        // `& raw const __varn_value .` and the field.
+      if (t.is_punct('*') && !is_enum) {  // `* const` and the type's made lifetime
+        EXPECT_EQ(t.span, at) << c.input;
+        EXPECT_EQ(out.tokens[i + 1].span, at) << c.input;
+      }
+      if (t.is_ident("raw")) {  // `& raw const __varn_value .` and the field
         for (size_t j = i - 1; j < i + 4; ++j) EXPECT_EQ(out.tokens[j].span, at) << c.input << " token " << j;
         const Token& field = out.tokens[i + 4];
         EXPECT_EQ(field.span, field.kind == TokenKind::Literal ? at : Span::input(c.caret)) << c.input;
       }
     }
-    EXPECT_EQ(bindings, 2u) << c.input;
+    // The binding twice, or the pointer once; and the lifetime.
+    EXPECT_EQ(located, is_enum ? 3u : 2u) << c.input;
   }
 }
 
