@@ -326,6 +326,14 @@ mod impls;
 /// write `fn transform(&self) -> &Self::Output` with elided lifetimes: a
 /// method that accepts any borrow is more general than the trait's
 /// `&'a self`, which the compiler accepts without a warning.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` does not implement `Varnable`, so its lifetime cannot be shortened",
+    label = "not `Varnable`",
+    note = "for a type of your own, add `#[derive(Varnable)]` to its definition",
+    note = "`Cell`, `RefCell`, `UnsafeCell`, atomics, `&mut` and function pointers taking the lifetime \
+            are not covariant in it: a type holding one can never be `Varnable`",
+    note = "std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature"
+)]
 pub unsafe trait Varnable<'a>: Sized + 'static {
     /// `Self` with its lifetime parameter set to `'a`.
     type Output: 'a;

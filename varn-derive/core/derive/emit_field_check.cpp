@@ -175,43 +175,53 @@ class FieldCheckWriter {
     }
     return scan.names_self ? kCheckNamingSelf : kCheck;
   }
+  // The fields that name `Self` come last: when the type is not covariant,
+  // they are not either, and the field to report is the one that makes it so.
   void write(TokenBuilder& out) const {
-    if (a_.structure.variants.size() == 1 && a_.structure.variants.front().enum_variant.text.empty()) {
-      write_struct(a_.structure.variants.front(), out);
-      return;
+    const bool is_struct =
+        a_.structure.variants.size() == 1 && a_.structure.variants.front().enum_variant.text.empty();
+    for (Plan plan : {kCheck, kCheckNamingSelf}) {
+      if (checked_.find(static_cast<char>(plan)) == std::string::npos) continue;
+      if (is_struct)
+        write_struct(a_.structure.variants.front(), plan, out);
+      else
+        write_match(plan, out);
     }
+  }
+
+  bool variant_has(size_t first, const VariantView& variant, Plan plan) const {
+    for (size_t i = first; i < first + variant.bindings.size(); ++i)
+      if (checked_[i] == plan) return true;
+    return false;
+  }
+
+  // One arm for each variant with a field of the plan; the others share one
+  // arm, but for those whose `#[cfg]` an or-pattern cannot carry.
+  void write_match(Plan plan, TokenBuilder& out) const {
     const std::vector<NodeId> variant_nodes = DeriveInput(input_).variants();
     out.ident("match").ident(kValue).open(Delimiter::Brace);
-    size_t field = 0;
-    // The variants with no field to check share one arm, but for those
-    // whose `#[cfg]` an or-pattern cannot carry.
     bool shared_arm = false;
-    for (size_t v = 0; v < a_.structure.variants.size(); ++v) {
+    size_t first = 0;
+    for (size_t v = 0; v < a_.structure.variants.size(); first += a_.structure.variants[v++].bindings.size()) {
       const VariantView& variant = a_.structure.variants[v];
-      const size_t first = field;
-      field += variant.bindings.size();
-      bool any = false;
-      for (size_t i = first; i < field && !any; ++i) any = checked_[i] != kSkip;
-      if (!any && !has_cfg_attribute(input_, variant_nodes[v])) {
+      const bool checks = variant_has(first, variant, plan);
+      if (!checks && !has_cfg_attribute(input_, variant_nodes[v])) {
         shared_arm = true;
         continue;
       }
       copy_cfg_attributes(input_, variant_nodes[v], out);
-      write_variant_pattern(variant, first, out);
+      write_variant_pattern(variant, first, plan, out);
       out.op("=>").open(Delimiter::Brace);
       for (size_t i = 0; i < variant.bindings.size(); ++i)
-        if (checked_[first + i] != kSkip) write_conversion(variant.bindings[i], Plan(checked_[first + i]), out);
+        if (checked_[first + i] == plan) write_conversion(variant.bindings[i], plan, out);
       out.close();
     }
     if (shared_arm) {
       bool first_alternative = true;
-      field = 0;
-      for (size_t v = 0; v < a_.structure.variants.size(); ++v) {
+      first = 0;
+      for (size_t v = 0; v < a_.structure.variants.size(); first += a_.structure.variants[v++].bindings.size()) {
         const VariantView& variant = a_.structure.variants[v];
-        bool any = false;
-        for (size_t i = 0; i < variant.bindings.size(); ++i) any = any || checked_[field + i] != kSkip;
-        field += variant.bindings.size();
-        if (any || has_cfg_attribute(input_, variant_nodes[v])) continue;
+        if (variant_has(first, variant, plan) || has_cfg_attribute(input_, variant_nodes[v])) continue;
         if (!first_alternative) out.punct('|');
         first_alternative = false;
         write_variant_path(variant, out);
@@ -223,16 +233,16 @@ class FieldCheckWriter {
   }
 
   // `let _: *const FieldTy<'varn> = &raw const __varn_value.field;` for
-  // each field to check: a raw pointer, which a packed field allows. The
+  // each field of the plan: a raw pointer, which a packed field allows. The
   // compiler reports the declared type, which begins at the field here.
-  void write_struct(const VariantView& variant, TokenBuilder& out) const {
+  void write_struct(const VariantView& variant, Plan plan, TokenBuilder& out) const {
     for (size_t i = 0; i < variant.bindings.size(); ++i) {
-      if (checked_[i] == kSkip) continue;
+      if (checked_[i] != plan) continue;
       const Binding& b = variant.bindings[i];
       const Span at = field_caret(input_, b);
       copy_cfg_attributes(input_, b.field, out);
       out.ident("let").ident("_").punct(':').punct('*', at).ident("const", at);
-      write_field_type(b.type, checked_[i] == kCheckNamingSelf, at, out);
+      write_field_type(b.type, plan == kCheckNamingSelf, at, out);
       out.punct('=').punct('&', at).ident("raw", at).ident("const", at).ident(kValue, at).punct('.', at);
       write_field_key(b, i, at, out);
       out.punct(';');
@@ -240,12 +250,12 @@ class FieldCheckWriter {
   }
 
   // `Type::Variant { name: __binding_0, 1: __binding_1, .. }`, binding the
-  // fields to check only.
-  void write_variant_pattern(const VariantView& variant, size_t first, TokenBuilder& out) const {
+  // fields of the plan only.
+  void write_variant_pattern(const VariantView& variant, size_t first, Plan plan, TokenBuilder& out) const {
     write_variant_path(variant, out);
     out.open(Delimiter::Brace);
     for (size_t i = 0; i < variant.bindings.size(); ++i) {
-      if (checked_[first + i] == kSkip) continue;
+      if (checked_[first + i] != plan) continue;
       const Binding& b = variant.bindings[i];
       const Span at = field_caret(input_, b);
       copy_cfg_attributes(input_, b.field, out);

@@ -274,15 +274,15 @@ TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
        "E::B { 1: __binding_1, .. } => { let _: *const Cow<'varn, str> = __binding_1; } "
        "E::C { r#type: __binding_0, .. } => { let _: *const Cell<&'varn u8> = __binding_0; } "
        "E::A { .. } | E::D { .. } | E::E { .. } => {} } } };"},
-      // The parameters and bounds of the implementation; `Self` named;
-      // what reaches the lifetime only through `Self` or a macro left out,
-      // and a type met before.
+      // The parameters and bounds of the implementation; `Self` named, and
+      // checked last; what reaches the lifetime only through `Self` or a
+      // macro left out, and a type met before.
       {"struct S<'a, T: Clone + 'a = u8, const N: usize = 2> where T: Tr<'a> { a: &'a [T; N], "
        "b: Option<Box<Self>>, c: Option<&'a Self>, d: m!('a), e: [Vec<&'a u8>; m!()], f: Vec<&'a T>, g: Vec<&'a T> }",
        "<'varn, T: Clone + 'static, const N: usize>(__varn_value: &'varn S<'static, T, N>) "
        "where T: 'static, for<'a> T: Tr<'a>, { "
-       "let _: *const Option<&'varn S<'varn, T, N>> = &raw const __varn_value.c; "
-       "let _: *const Vec<&'varn T> = &raw const __varn_value.f; } };",
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.f; "
+       "let _: *const Option<&'varn S<'varn, T, N>> = &raw const __varn_value.c; } };",
        true},
       // What the configuration leaves out is left out of the check, and
       // stands in for no other field.
@@ -291,6 +291,12 @@ TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
        "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const Vec<&'varn u8> = __binding_0; } "
        "#[cfg(z)] E::B { .. } => {} "
        "E::C { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } } } };"},
+      {"enum E<'a> { A(Option<&'a Self>), B(Vec<&'a u8>) }",
+       "<'varn,>(__varn_value: &'varn E<'static,>) where { "
+       "match __varn_value { E::B { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } "
+       "E::A { .. } => {} } "
+       "match __varn_value { E::A { 0: __binding_0, .. } => { let _: *const Option<&'varn E<'varn,>> = __binding_0; } "
+       "E::B { .. } => {} } } };"},
       {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: Vec<&'a u8>, b: Vec<&'a u8>, c: Vec<&'a u8> }",
        "<'varn,>(__varn_value: &'varn S<'static,>) where { "
        "#[cfg(y)] let _: *const Vec<&'varn u8> = &raw const __varn_value.a; "
