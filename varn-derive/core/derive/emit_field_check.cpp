@@ -339,10 +339,10 @@ bool bounds_name_self(const Analysis& a, const Tree& input) {
   return false;
 }
 
-// A parameter with bounds of its own beside a where clause: the check, a
-// function, repeats both, where clippy asks for one place.
+// A type parameter with bounds of its own, which the where clause bounds
+// by `'static` again: the check, a function, repeats both, where clippy asks
+// for one place.
 bool bounds_in_two_places(const Analysis& a, const Tree& input) {
-  if (a.where_predicates.empty()) return false;
   for (NodeId param : a.type_params)
     if (input.kind(param) == NodeKind::TypeParam)
       for (const Element* e = input.begin(param); e != input.end(param); ++e)

@@ -301,6 +301,10 @@ TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
        "<'varn,>(__varn_value: &'varn S<'static,>) where { "
        "#[cfg(y)] let _: *const Vec<&'varn u8> = &raw const __varn_value.a; "
        "let _: *const Vec<&'varn u8> = &raw const __varn_value.b; } };"},
+      {"struct S<'a, T: Clone>(Vec<&'a T>);",
+       "<'varn, T: Clone>(__varn_value: &'varn S<'static, T>) where T: 'static, { "
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.0; } };",
+       true},
       {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: fn(&'a u8) }",
        "<'_varn,>(__varn_value: &'_varn S<'static,>) where { "
        "let _: *const fn(&'_varn u8) = &raw const __varn_value.x; } };"},
