@@ -6,30 +6,31 @@
 // converts a `&'varn Type<'static, …>` field by field: each field at
 // `'static` is taken as the same field at `'varn`, and the first field that
 // cannot be is the one the compiler reports, with the variance note that
-// names the invariant type and the caret on the field (its name, or the first
-// token of a tuple field's type). The compiler reports one such error per
-// function body, so the check's body, ahead of the implementation's, is seen
-// first.
+// names the invariant type, and with the caret on the field (its name, or
+// the first token of a tuple field's type) because the tokens made for it
+// are located there. The compiler reports one such error per function body,
+// so the check's body, ahead of the implementation's, is seen first.
 //
 //   const _: () = {
 //       fn __varn_derive_check_fields<'varn, T: Clone>(__varn_value: &'varn S<'static, T>)
 //       where T: 'static, {
-//           let __binding_0 = &raw const __varn_value.name;   // a struct
-//           let _: *const &'varn str = __binding_0;
-//           match __varn_value {                              // an enum
-//               S::Word { 0: __binding_0, .. } => { let _: *const &'varn str = __binding_0; }
+//           let _: *const Cell<&'varn T> = &raw const __varn_value.cell;  // a struct
+//           match __varn_value {                                          // an enum
+//               S::Word { 0: __binding_0, .. } => { let _: *const Cow<'varn, str> = __binding_0; }
 //               S::End { .. } => {}
 //           }
 //       }
 //   };
 //
 // A struct's fields are reached by raw pointer, so a packed struct's field is
-// never referenced. Left out, since nothing there could be refused that the
-// implementation accepts: fields that do not name the lifetime (also those
-// that reach it only through `Self`, whose variance the other fields decide),
-// and fields holding a macro invocation, whose tokens the derive cannot
-// rewrite. A type with no field left, or whose bounds name `Self`, gets no
-// check at all.
+// never referenced. Fields that name `Self` come last, so that the field
+// reported is the one that breaks covariance, not one that follows it
+// through `Self`. Left out, since none of them could be what the compiler
+// reports first: fields that do not name the lifetime (also those that reach
+// it only through `Self`), fields covariant by their form alone (`&'a str`,
+// `[&'a T; 2]`), fields of a type an earlier field has, and fields holding a
+// macro invocation, whose tokens the derive cannot rewrite. A type with no
+// field left, or whose bounds name `Self`, gets no check at all.
 #pragma once
 
 #include "derive/analysis.h"
