@@ -49,6 +49,7 @@ if ! has_fuzzing_clang; then
 fi
 
 build=$root/build-fuzz
+echo "fuzz: building the fuzzers (clang++, AddressSanitizer and UndefinedBehaviorSanitizer)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVARN_FUZZ=ON -DVARN_TESTS=OFF >/dev/null
 ninja -C "$build" fuzz_lexer fuzz_parser fuzz_expand >/dev/null
@@ -101,6 +102,11 @@ run_target() {
   rm -f "$segment"
 }
 
+if [ -n "${VARN_FUZZ_RUNS:-}" ]; then
+  echo "fuzz: running ${targets[*]}, $VARN_FUZZ_RUNS runs each, side by side"
+else
+  echo "fuzz: running ${targets[*]} for $seconds s, side by side"
+fi
 pids=()
 for target in "${targets[@]}"; do
   run_target "$target" &

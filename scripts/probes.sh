@@ -35,15 +35,35 @@ clang_major_version() {
   clang++ -dumpversion | cut -d. -f1
 }
 
-# The edition 2024 lint crate needs Rust 1.85.
+# trybuild, which the compile-fail snapshots use, needs Rust 1.88.
 has_rust() {
   command -v cargo >/dev/null && command -v rustc >/dev/null || return 1
   local version minor
   version=$(rustc --version | cut -d' ' -f2)
   minor=$(cut -d. -f2 <<<"$version")
-  [ "${version%%.*}" -gt 1 ] || [ "$minor" -ge 85 ]
+  [ "${version%%.*}" -gt 1 ] || [ "$minor" -ge 88 ]
 }
 
 has_clippy() {
   cargo clippy --version >/dev/null 2>&1
+}
+
+# The oldest Rust the crates declare: the workspace's `rust-version`.
+declared_rust() {
+  sed -n 's/^rust-version = "\([0-9.]*\)"$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../Cargo.toml"
+}
+
+# Prints the folder with the rustc, rustdoc and cargo of that version:
+# Debian's rustc-web and cargo-web (in /usr/bin) or a rustup toolchain
+# named after it (never installed here).
+declared_rust_bin() {
+  local version dir
+  version=$(declared_rust)
+  for dir in /usr/bin "$(dirname "$(RUSTUP_AUTO_INSTALL=0 rustup which --toolchain "$version" rustc 2>/dev/null || echo .)")"; do
+    [ -x "$dir/rustc" ] && [ -x "$dir/rustdoc" ] && [ -x "$dir/cargo" ] || continue
+    [[ $("$dir/rustc" --version) == "rustc $version".* ]] || continue
+    echo "$dir"
+    return
+  done
+  return 1
 }

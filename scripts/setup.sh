@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks that this machine has what the tests need: CMake, Ninja, a C++17
-# compiler, GoogleTest, clang with its libFuzzer runtime, and Rust 1.85 or
-# newer with clippy. What is missing it installs when it can (the system's
-# packages as root with apt-get, clippy with rustup), saying what; otherwise
-# it says what to install and exits non-zero. The first step of
+# compiler, GoogleTest, clang with its libFuzzer runtime, Rust 1.88 or newer
+# with clippy, and the oldest Rust the crates declare (`rust-version`), for
+# scripts/test-msrv.sh. What is missing it installs when it can (the
+# system's packages as root with apt-get, the declared Rust as Debian's
+# rustc-web and cargo-web of that version, clippy with rustup), saying
+# what; otherwise it says what to install and exits non-zero. With
+# VARN_NO_INSTALL=1 it installs nothing, only checks. The first step of
 # scripts/test-all.sh.
 #   scripts/setup.sh
 set -euo pipefail
@@ -35,6 +38,19 @@ find_missing() {
   elif ! has_fuzzing_clang; then
     lack "the libFuzzer runtime of clang $(clang_major_version)" "libclang-rt-$(clang_major_version)-dev"
   fi
+  declared_rust_bin >/dev/null ||
+    lack "Rust $(declared_rust) (Debian's rustc-web and cargo-web $(declared_rust), or rustup toolchain install $(declared_rust))" \
+      $(declared_rust_packages)
+}
+
+# Debian's packaged Rust of the declared version, named by its full version,
+# since the newest package of each name may be a later Rust; none when apt
+# has no such version.
+declared_rust_packages() {
+  local version
+  version=$(apt-cache madison rustc-web 2>/dev/null |
+    awk -v want="$(declared_rust)." '{ if (index($3, want) == 1) print $3 }' | sort -V | tail -1)
+  [ -z "$version" ] || echo "rustc-web=$version cargo-web=$version libstd-rust-web-dev=$version"
 }
 
 listed() {
@@ -44,7 +60,7 @@ listed() {
 }
 
 can_install() {
-  [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null
+  [ "${VARN_NO_INSTALL:-}" != 1 ] && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null
 }
 
 # Installing clang tells which runtime matches it, so a second round may
@@ -53,8 +69,11 @@ can_install() {
 # one named after the installed clang's version.
 find_missing
 for round in 1 2; do
-  [ ${#packages[@]} -gt 0 ] && can_install || break
-  [ $round -eq 2 ] || apt-get update -qq
+  [ ${#missing[@]} -gt 0 ] && can_install || break
+  if [ $round -eq 1 ]; then
+    apt-get update -qq
+    find_missing  # the declared Rust's packages are known now
+  fi
   known=()
   for package in "${packages[@]}"; do
     apt-cache show "$package" >/dev/null 2>&1 && known+=("$package")
@@ -63,14 +82,18 @@ for round in 1 2; do
   [ ${#known[@]} -gt 0 ] && [ "${known[*]}" != "${installed:-}" ] || break
   installed=${known[*]}
   echo "setup: missing $(listed "${missing[@]}"); installing with apt-get: ${known[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${known[@]}" >/dev/null ||
-    { echo "setup: apt-get could not install ${known[*]}; no test has run." >&2; exit 1; }
+  # Quiet, and no questions; what apt says goes to a log, shown if it fails.
+  log=$(mktemp)
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --allow-downgrades \
+    -o Dpkg::Use-Pty=0 "${known[@]}" >"$log" 2>&1 ||
+    { cat "$log" >&2; echo "setup: apt-get could not install ${known[*]}; no test has run." >&2; exit 1; }
+  rm -f "$log"
   find_missing
 done
 
 rust_problem=""
 if ! has_rust; then
-  rust_problem="Rust 1.85 or newer with clippy (rustup: https://rustup.rs)"
+  rust_problem="Rust 1.88 or newer with clippy (rustup: https://rustup.rs)"
 elif ! has_clippy; then
   if command -v rustup >/dev/null; then
     echo "setup: missing clippy; installing with rustup"
@@ -81,15 +104,19 @@ fi
 
 if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   {
-    if [ ${#missing[@]} -gt 0 ] && can_install; then
-      echo "setup: still missing after apt-get install ${packages[*]}: $(listed "${missing[@]}")."
+    if [ ${#missing[@]} -gt 0 ] && can_install && [ -n "${installed:-}" ]; then
+      echo "setup: still missing after apt-get install $installed: $(listed "${missing[@]}")."
+    elif [ ${#missing[@]} -gt 0 ] && can_install; then
+      echo "setup: missing $(listed "${missing[@]}"), which apt-get has no package for."
     elif [ ${#missing[@]} -gt 0 ]; then
       echo "setup: missing $(listed "${missing[@]}")."
-      echo "setup: install them (Debian, Ubuntu: as root, apt-get install ${packages[*]}), or run this as root on a system with apt-get."
+      [ ${#packages[@]} -eq 0 ] ||
+        echo "setup: install them (Debian, Ubuntu: as root, apt-get install ${packages[*]}), or run this as root on a system with apt-get."
+      [ "${VARN_NO_INSTALL:-}" != 1 ] || echo "setup: VARN_NO_INSTALL=1: nothing installed."
     fi
     [ -z "$rust_problem" ] || echo "setup: missing $rust_problem."
     echo "setup: no test has run."
   } >&2
   exit 1
 fi
-echo "setup: CMake, Ninja, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy: all there"
+echo "setup: CMake, Ninja, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"

@@ -7,7 +7,7 @@
 #[macro_export]
 macro_rules! check_conversions {
     ($static_ty:ty, $value:expr, $change:expr) => {{
-        let value = $value;
+        let value: <$static_ty as ::varn::Varnable<'_>>::Output = $value;
         let expected = value.clone();
         // SAFETY: `stored` and everything made from it are dropped before
         // the data `value` borrows.

@@ -58,7 +58,8 @@ fn std_types_keep_their_values() {
     check!(&'static &'static str, &two);
     check!(&'static [&'static str], &[one, two][..]);
     check!(Cow<'static, str>, Cow::Borrowed(one), |c: &mut Cow<str>| c.to_mut().push('!'));
-    check!(Cow<'static, [&'static str]>, Cow::Borrowed(&[one][..]), |c: &mut Cow<[&str]>| {
+    let words = [one];
+    check!(Cow<'static, [&'static str]>, Cow::Borrowed(&words[..]), |c: &mut Cow<[&str]>| {
         c.to_mut().push("pushed");
     });
     check!(Cow<'static, CStr>, Cow::Borrowed(c_text));

@@ -1,8 +1,8 @@
 //! Implementations for the types users put in fields.
 //!
 //! There is deliberately none for `&'static mut T`, `Cell`, `RefCell`,
-//! function pointers or anything else that is invariant or contravariant in
-//! its parameters: shortening their lifetime is not sound, and a missing
+//! `Mutex`, `RwLock`, function pointers or anything else that is invariant
+//! or contravariant in its parameters: shortening their lifetime is not sound, and a missing
 //! implementation is what makes the derive refuse such fields.
 
 use core::mem::{self, ManuallyDrop};
@@ -86,6 +86,11 @@ lifetime_free! {
     #[cfg(feature = "alloc")] alloc::boxed::Box<str>,
     #[cfg(feature = "alloc")] alloc::rc::Rc<str>,
     #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))] alloc::sync::Arc<str>,
+    core::ops::RangeFull,
+    #[cfg(feature = "std")] std::path::PathBuf,
+    #[cfg(feature = "std")] std::ffi::OsString,
+    #[cfg(feature = "std")] std::time::Instant,
+    #[cfg(feature = "std")] std::time::SystemTime,
 }
 
 /// Containers whose own lifetimes are their elements': the output maps each
@@ -134,6 +139,17 @@ macro_rules! map_elements {
 // function arguments or behind interior mutability.
 map_elements! {
     [T: Varnable<'a>] Option<T> => Option<T::Output>;
+    // A range is its bounds; `Wrapping`, `Reverse` and `ManuallyDrop` are
+    // the value itself (the last does not drop it, before or after).
+    [T: Varnable<'a>] core::ops::Range<T> => core::ops::Range<T::Output>;
+    [T: Varnable<'a>] core::ops::RangeInclusive<T> => core::ops::RangeInclusive<T::Output>;
+    [T: Varnable<'a>] core::ops::RangeFrom<T> => core::ops::RangeFrom<T::Output>;
+    [T: Varnable<'a>] core::ops::RangeTo<T> => core::ops::RangeTo<T::Output>;
+    [T: Varnable<'a>] core::ops::RangeToInclusive<T> => core::ops::RangeToInclusive<T::Output>;
+    [T: Varnable<'a>] core::ops::Bound<T> => core::ops::Bound<T::Output>;
+    [T: Varnable<'a>] core::num::Wrapping<T> => core::num::Wrapping<T::Output>;
+    [T: Varnable<'a>] core::cmp::Reverse<T> => core::cmp::Reverse<T::Output>;
+    [T: Varnable<'a>] ManuallyDrop<T> => ManuallyDrop<T::Output>;
     [T: Varnable<'a>, E: Varnable<'a>] Result<T, E> => Result<T::Output, E::Output>;
     [T: Varnable<'a>] core::marker::PhantomData<T> => core::marker::PhantomData<T::Output>;
     [T: Varnable<'a>, const N: usize] [T; N] => [T::Output; N];
@@ -150,11 +166,27 @@ map_elements! {
         => alloc::collections::BTreeMap<K::Output, V::Output>;
     #[cfg(feature = "alloc")]
     [T: Varnable<'a>] alloc::collections::BTreeSet<T> => alloc::collections::BTreeSet<T::Output>;
+    #[cfg(feature = "alloc")]
+    [T: Varnable<'a>] alloc::collections::BinaryHeap<T> => alloc::collections::BinaryHeap<T::Output>;
+    #[cfg(feature = "alloc")]
+    [T: Varnable<'a>] alloc::collections::LinkedList<T> => alloc::collections::LinkedList<T::Output>;
+    // The hasher is kept as it is: it is `'static` like the map, and the
+    // keys hash alike at either lifetime.
+    #[cfg(feature = "std")]
+    [K: Varnable<'a>, V: Varnable<'a>, S: 'static] std::collections::HashMap<K, V, S>
+        => std::collections::HashMap<K::Output, V::Output, S>;
+    #[cfg(feature = "std")]
+    [T: Varnable<'a>, S: 'static] std::collections::HashSet<T, S>
+        => std::collections::HashSet<T::Output, S>;
     // Shared ownership is still covariant: the pointee can only be read.
     #[cfg(feature = "alloc")]
     [T: Varnable<'a>] alloc::rc::Rc<T> => alloc::rc::Rc<T::Output>;
+    #[cfg(feature = "alloc")]
+    [T: Varnable<'a>] alloc::rc::Rc<[T]> => alloc::rc::Rc<[T::Output]>;
     #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
     [T: Varnable<'a>] alloc::sync::Arc<T> => alloc::sync::Arc<T::Output>;
+    #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
+    [T: Varnable<'a>] alloc::sync::Arc<[T]> => alloc::sync::Arc<[T::Output]>;
 }
 
 macro_rules! tuples {
@@ -184,7 +216,8 @@ tuples! {
 // is: with `#[varn(prove_covariance_manually)]` the derive checks a field
 // `&'a Cell<&'a u8>` as `&'static Cell<&'static u8>: Varnable`, which must
 // fail, since only the outer lifetime could be shortened. Pointees without
-// lifetimes (`str`, `CStr`) have implementations of their own.
+// lifetimes (`str`, `CStr`, `Path`, `OsStr`) have implementations of their
+// own.
 map_elements! {
     // Shared references are covariant in their lifetime and their pointee.
     [T: Varnable<'a>] &'static T => &'a T::Output;
@@ -214,4 +247,12 @@ lifetime_free_pointee! {
     alloc::borrow::Cow<'static, str> => alloc::borrow::Cow<'a, str>;
     #[cfg(feature = "alloc")]
     alloc::borrow::Cow<'static, core::ffi::CStr> => alloc::borrow::Cow<'a, core::ffi::CStr>;
+    #[cfg(feature = "std")]
+    &'static std::path::Path => &'a std::path::Path;
+    #[cfg(feature = "std")]
+    &'static std::ffi::OsStr => &'a std::ffi::OsStr;
+    #[cfg(feature = "std")]
+    alloc::borrow::Cow<'static, std::path::Path> => alloc::borrow::Cow<'a, std::path::Path>;
+    #[cfg(feature = "std")]
+    alloc::borrow::Cow<'static, std::ffi::OsStr> => alloc::borrow::Cow<'a, std::ffi::OsStr>;
 }

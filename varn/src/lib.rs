@@ -243,8 +243,8 @@
 //! 10 |     extra: Opaque<'a>,
 //!    |            ^^^^^^^^^^ not `Varnable`
 //!    = note: for a type of your own, add `#[derive(Varnable)]` to its definition
-//!    = note: `Cell`, `RefCell`, `UnsafeCell`, atomics, `&mut` and function pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`
-//!    = note: std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature
+//!    = note: types with interior mutability (`Cell`, `RefCell`, `Mutex`, atomics), `&mut` and function pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`
+//!    = note: std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature (on by default)
 //! ```
 //!
 //! A type of your own gets its implementation from the derive. A type of
@@ -432,13 +432,17 @@
 //! Besides derived types, `Varnable` is implemented for what fields hold:
 //! - types without lifetimes, as their own `Output`: integers, floats,
 //!   `bool`, `char`, `()`, `Duration`, `Ordering`, the `NonZero` integers,
-//!   `String`, `Box<str>`, `Rc<str>`, `Arc<str>`;
-//! - `&'static str` and `&'static CStr` (and their `Cow`s), shortened to
-//!   `&'a str` and `&'a CStr`;
+//!   `RangeFull`, `String`, `Box<str>`, `Rc<str>`, `Arc<str>`, `PathBuf`,
+//!   `OsString`, `Instant`, `SystemTime`;
+//! - `&'static str`, `&'static CStr`, `&'static Path` and `&'static OsStr`
+//!   (and their `Cow`s), shortened to `&'a str` and so on;
 //! - containers, mapping each element `T` to `T::Output`: `&'static T`,
 //!   `&'static [T]`, `Cow<'static, T>`, `Cow<'static, [T]>`, `Option`,
-//!   `Result`, `PhantomData`, arrays, tuples up to twelve elements, `Box`,
-//!   `Box<[T]>`, `Vec`, `VecDeque`, `BTreeMap`, `BTreeSet`, `Rc`, `Arc`.
+//!   `Result`, `PhantomData`, arrays, tuples up to twelve elements, the
+//!   ranges and `Bound`, `Wrapping`, `Reverse`, `ManuallyDrop`, `Box`,
+//!   `Box<[T]>`, `Vec`, `VecDeque`, `BTreeMap`, `BTreeSet`, `BinaryHeap`,
+//!   `LinkedList`, `Rc`, `Rc<[T]>`, `Arc`, `Arc<[T]>`, and `HashMap` and
+//!   `HashSet`, whose hasher is kept as it is.
 //!
 //! A reference maps its pointee rather than keeping it: `&'a Cell<&'a u8>`
 //! can only have its outer lifetime shortened, so it has no implementation,
@@ -452,14 +456,19 @@
 //!
 //! # Features
 //! - `derive` (default): re-exports the derive macro from `varn-derive`.
-//! - `alloc` (default): implementations for `String`, `Box`, `Vec`, `Rc`,
-//!   `Cow` and the other `alloc` types. Without it the crate needs only
-//!   `core`.
+//! - `std` (default, and `alloc` with it): implementations for `HashMap`,
+//!   `HashSet`, `Path`, `OsStr`, `PathBuf`, `OsString`, `Instant` and
+//!   `SystemTime`.
+//! - `alloc` (default through `std`): implementations for `String`, `Box`,
+//!   `Vec`, `Rc`, `Cow` and the other `alloc` types. Without it the crate
+//!   needs only `core`.
 
 #![no_std]
 
 #[cfg(feature = "alloc")]
 extern crate alloc;
+#[cfg(feature = "std")]
+extern crate std;
 
 #[cfg(feature = "derive")]
 pub use varn_derive::Varnable;
@@ -496,9 +505,10 @@ mod impls;
     message = "`{Self}` does not implement `Varnable`, so its lifetime cannot be shortened",
     label = "not `Varnable`",
     note = "for a type of your own, add `#[derive(Varnable)]` to its definition",
-    note = "`Cell`, `RefCell`, `UnsafeCell`, atomics, `&mut` and function pointers taking the lifetime \
-            are not covariant in it: a type holding one can never be `Varnable`",
-    note = "std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature"
+    note = "types with interior mutability (`Cell`, `RefCell`, `Mutex`, atomics), `&mut` and function \
+            pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`",
+    note = "std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature \
+            (on by default)"
 )]
 pub unsafe trait Varnable<'a>: Sized + 'static {
     /// `Self` with its lifetime parameter set to `'a`.
