@@ -83,18 +83,18 @@ bool surely_covariant(const Tree& tree, const Ident& lifetime, NodeId ty) {
   return scan.holds;
 }
 
-// The type's tokens as text, for telling two fields of the same type apart
-// from the rest: only the first of them needs the check.
-std::string type_key(const Tree& tree, NodeId ty) {
-  std::string key;
-  for (TokenIndex t = tree.first_token(ty); t <= tree.last_token(ty); ++t) {
-    const Token& token = tree.token(t);
-    key += token.kind == TokenKind::Open ? delimiter_open_text(token.delimiter)
-           : token.kind == TokenKind::Close ? delimiter_close_text(token.delimiter)
-                                            : token.text;
-    key += ' ';
+// True when the two types are written with the same tokens: of two fields
+// of one type, only the first needs the check.
+bool same_type_tokens(const Tree& tree, NodeId a, NodeId b) {
+  const TokenIndex a_first = tree.first_token(a), b_first = tree.first_token(b);
+  const TokenIndex count = tree.last_token(a) - a_first;
+  if (tree.last_token(b) - b_first != count) return false;
+  for (TokenIndex i = 0; i <= count; ++i) {
+    const Token& x = tree.token(a_first + i);
+    const Token& y = tree.token(b_first + i);
+    if (x.kind != y.kind || x.delimiter != y.delimiter || x.text != y.text) return false;
   }
-  return key;
+  return true;
 }
 
 // `#[cfg(…)]`: the attribute whose path is the one plain segment `cfg`.
@@ -134,13 +134,12 @@ class FieldCheckWriter {
  public:
   FieldCheckWriter(const Analysis& a, const Tree& input) : a_(a), input_(input) {
     const std::vector<NodeId> variant_nodes = DeriveInput(input).variants();
-    std::vector<std::string> keys;  // the types checked so far, of fields without `#[cfg]`
-    IdentSet seen;
+    std::vector<NodeId> checked_types;  // of the fields checked so far that have no `#[cfg]`
     size_t field = 0;
     for (size_t v = 0; v < a.structure.variants.size(); ++v) {
       const bool variant_cfg = v < variant_nodes.size() && has_cfg_attribute(input, variant_nodes[v]);
       for (const Binding& b : a.structure.variants[v].bindings) {
-        checked_.push_back(plan(b, field++, variant_cfg, keys, seen));
+        checked_.push_back(plan(b, field++, variant_cfg, checked_types));
         if (checked_.back() != kSkip) size_ += emit_parts::token_count(input, b.type) + 16;
       }
     }
@@ -160,18 +159,14 @@ class FieldCheckWriter {
   // What the check does with one field.
   enum Plan : char { kSkip, kCheck, kCheckNamingSelf };
 
-  Plan plan(const Binding& b, size_t field, bool variant_cfg, std::vector<std::string>& keys, IdentSet& seen) const {
+  Plan plan(const Binding& b, size_t field, bool variant_cfg, std::vector<NodeId>& checked_types) const {
     if (field >= a_.field_usages.size() || !a_.field_usages[field].uses_lifetime) return kSkip;
     const FieldTypeScan scan = scan_field_type(input_, b.type);
     if (scan.has_macro || surely_covariant(input_, a_.lt_param_name, b.type)) return kSkip;
     if (!variant_cfg && !has_cfg_attribute(input_, b.field)) {
-      std::string key = type_key(input_, b.type);
-      if (seen.contains(key)) return kSkip;
-      // The set holds views of the keys: a key moved by the vector's growth
-      // would leave it pointing at freed text, so they are made to stay.
-      if (keys.capacity() == 0) keys.reserve(a_.field_usages.size());
-      keys.push_back(std::move(key));
-      seen.insert(keys.back());
+      for (NodeId earlier : checked_types)
+        if (same_type_tokens(input_, earlier, b.type)) return kSkip;
+      checked_types.push_back(b.type);
     }
     return scan.names_self ? kCheckNamingSelf : kCheck;
   }
