@@ -239,7 +239,7 @@ class FieldCheckWriter {
       out.ident("let").ident("_").punct(':').punct('*', at).ident("const", at);
       write_field_type(b.type, plan == kCheckNamingSelf, at, out);
       out.punct('=').punct('&', at).ident("raw", at).ident("const", at).ident(kValue, at).punct('.', at);
-      write_field_key(b, i, at, out);
+      write_field_key(b, at, out);
       out.punct(';');
     }
   }
@@ -254,7 +254,7 @@ class FieldCheckWriter {
       const Binding& b = variant.bindings[i];
       const Span at = field_caret(input_, b);
       copy_cfg_attributes(input_, b.field, out);
-      write_field_key(b, i, at, out);
+      write_field_key(b, at, out);
       out.punct(':').ident(binding_name(b, at)).punct(',');
     }
     out.punct('.', Spacing::Joint, Span::call_site()).punct('.').close();
@@ -265,12 +265,13 @@ class FieldCheckWriter {
   }
 
   // A named field's name (with its own span, whose edition decides whether
-  // it is a keyword), or a tuple field's position.
-  static void write_field_key(const Binding& b, size_t position, Span at, TokenBuilder& out) {
+  // it is a keyword), or a tuple field's position, the digits that end its
+  // binding's name.
+  static void write_field_key(const Binding& b, Span at, TokenBuilder& out) {
     if (!b.field_name.text.empty())
       out.ident(b.field_name);
     else
-      out.literal(std::to_string(position), at);
+      out.literal(std::string_view(b.name.text).substr(b.name.text.find_last_not_of("0123456789") + 1), at);
   }
 
   // `__binding_N`, resolved at the call site and reported at the field.
