@@ -75,13 +75,13 @@ pub enum ManualEnum<'a> {
 #[repr(C, packed)]
 pub struct Packed<'a> {
     pub tag: u8,
-    pub name: &'a str,
+    pub name: Option<&'a str>,
     pub wide: u64,
 }
 
 /// Small and `Copy`: the check takes it by reference all the same.
 #[derive(Varnable, Clone, Copy)]
-pub struct Small<'a>(pub &'a u8);
+pub struct Small<'a>(pub Option<&'a u8>);
 
 macro_rules! text {
     ($lt:lifetime) => {
@@ -100,7 +100,7 @@ where
     pub next: Option<Box<Self>>,
     pub parent: Option<&'a Self>,
     #[cfg(not(miri))]
-    pub label: &'a str,
+    pub label: Option<&'a str>,
     pub text: text!('a),
 }
 
@@ -108,24 +108,33 @@ where
 #[derive(Varnable)]
 pub enum Mixed<'a> {
     Unit,
-    Tuple(u8, &'a str),
-    Named { key: &'a str, value: u32 },
+    Tuple(u8, Option<&'a str>),
+    Named { key: Vec<&'a str>, value: u32 },
     #[cfg(not(miri))]
-    Configured(&'a str),
+    Configured(Option<&'a str>),
     Empty {},
     EmptyTuple(),
 }
 
-/// One variant, and one that checks nothing.
+/// One variant.
 #[derive(Varnable)]
 pub enum Only<'a> {
-    Only(&'a str),
+    Only(Option<&'a str>),
 }
 
+/// One variant checked, the other not.
+#[derive(Varnable)]
+pub enum Either<'a> {
+    Text(Option<&'a str>),
+    Other(u8),
+}
+
+/// One variant checked, two not, and `Self` checked last.
 #[derive(Varnable)]
 pub enum Checked<'a> {
-    Text(&'a str),
+    Text(Option<&'a str>),
     Other(u8),
+    Parent(Option<&'a Self>),
 }
 
 /// Hands out text borrowed for `'a`.

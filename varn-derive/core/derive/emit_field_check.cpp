@@ -190,18 +190,17 @@ class FieldCheckWriter {
     return false;
   }
 
-  // One arm for each variant with a field of the plan; the others share one
-  // arm, but for those whose `#[cfg]` an or-pattern cannot carry.
+  // One arm for each variant with a field of the plan, and one for the
+  // others.
   void write_match(Plan plan, TokenBuilder& out) const {
     const std::vector<NodeId> variant_nodes = DeriveInput(input_).variants();
     out.ident("match").ident(kValue).open(Delimiter::Brace);
-    bool shared_arm = false;
+    bool others = false;
     size_t first = 0;
     for (size_t v = 0; v < a_.structure.variants.size(); first += a_.structure.variants[v++].bindings.size()) {
       const VariantView& variant = a_.structure.variants[v];
-      const bool checks = variant_has(first, variant, plan);
-      if (!checks && !has_cfg_attribute(input_, variant_nodes[v])) {
-        shared_arm = true;
+      if (!variant_has(first, variant, plan)) {
+        others = true;
         continue;
       }
       copy_cfg_attributes(input_, variant_nodes[v], out);
@@ -211,19 +210,7 @@ class FieldCheckWriter {
         if (checked_[first + i] == plan) write_conversion(variant.bindings[i], plan, out);
       out.close();
     }
-    if (shared_arm) {
-      bool first_alternative = true;
-      first = 0;
-      for (size_t v = 0; v < a_.structure.variants.size(); first += a_.structure.variants[v++].bindings.size()) {
-        const VariantView& variant = a_.structure.variants[v];
-        if (variant_has(first, variant, plan) || has_cfg_attribute(input_, variant_nodes[v])) continue;
-        if (!first_alternative) out.punct('|');
-        first_alternative = false;
-        write_variant_path(variant, out);
-        out.open(Delimiter::Brace).punct('.', Spacing::Joint, Span::call_site()).punct('.').close();
-      }
-      out.op("=>").open(Delimiter::Brace).close();
-    }
+    if (others) out.ident("_").op("=>").open(Delimiter::Brace).close();
     out.close();
   }
 

@@ -17,7 +17,7 @@
 //           let _: *const Cell<&'varn T> = &raw const __varn_value.cell;  // a struct
 //           match __varn_value {                                          // an enum
 //               S::Word { 0: __binding_0, .. } => { let _: *const Cow<'varn, str> = __binding_0; }
-//               S::End { .. } => {}
+//               _ => {}
 //           }
 //       }
 //   };

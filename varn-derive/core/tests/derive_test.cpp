@@ -273,7 +273,7 @@ TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
        "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
        "E::B { 1: __binding_1, .. } => { let _: *const Cow<'varn, str> = __binding_1; } "
        "E::C { r#type: __binding_0, .. } => { let _: *const Cell<&'varn u8> = __binding_0; } "
-       "E::A { .. } | E::D { .. } | E::E { .. } => {} } } };"},
+       "_ => {} } } };"},
       // The parameters and bounds of the implementation; `Self` named, and
       // checked last; what reaches the lifetime only through `Self` or a
       // macro left out, and a type met before.
@@ -289,14 +289,13 @@ TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
       {"enum E<'a> { #[cfg(x)] A(#[cfg(y)] Vec<&'a u8>), #[cfg(z)] B, C(Vec<&'a u8>) }",
        "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
        "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const Vec<&'varn u8> = __binding_0; } "
-       "#[cfg(z)] E::B { .. } => {} "
-       "E::C { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } } } };"},
+       "E::C { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } _ => {} } } };"},
       {"enum E<'a> { A(Option<&'a Self>), B(Vec<&'a u8>) }",
        "<'varn,>(__varn_value: &'varn E<'static,>) where { "
        "match __varn_value { E::B { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } "
-       "E::A { .. } => {} } "
+       "_ => {} } "
        "match __varn_value { E::A { 0: __binding_0, .. } => { let _: *const Option<&'varn E<'varn,>> = __binding_0; } "
-       "E::B { .. } => {} } } };"},
+       "_ => {} } } };"},
       {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: Vec<&'a u8>, b: Vec<&'a u8>, c: Vec<&'a u8> }",
        "<'varn,>(__varn_value: &'varn S<'static,>) where { "
        "#[cfg(y)] let _: *const Vec<&'varn u8> = &raw const __varn_value.a; "
