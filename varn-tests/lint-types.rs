@@ -137,6 +137,26 @@ pub enum Checked<'a> {
     Parent(Option<&'a Self>),
 }
 
+/// Field types the check takes at the shorter lifetime as they stand:
+/// trait objects with their default lifetimes, higher-ranked function
+/// pointers, a lifetime named like the implementation's.
+#[derive(Varnable)]
+pub struct Objects<'varn> {
+    pub shown: Option<&'varn dyn std::fmt::Debug>,
+    pub boxed: Box<dyn std::fmt::Debug + 'varn>,
+    pub borrowed: Option<std::cell::Ref<'varn, dyn std::fmt::Debug>>,
+    pub pick: for<'b> fn(&'b str) -> &'varn str,
+    pub map: std::collections::BTreeMap<&'varn str, Vec<Option<&'varn [u8]>>>,
+}
+
+/// A type with `Drop`, whose fields cannot be moved out.
+#[derive(Varnable)]
+pub struct Dropped<'a>(pub Option<&'a str>);
+
+impl Drop for Dropped<'_> {
+    fn drop(&mut self) {}
+}
+
 /// Hands out text borrowed for `'a`.
 pub trait Source<'a> {
     fn piece(&self) -> &'a str;
