@@ -110,6 +110,7 @@ rust_tests() {
 }
 step "Rust crates: tests compiled by rustc" rust_tests
 step "Rust crates on the oldest Rust they declare" scripts/test-msrv.sh
+step "Build script: the toolchain's variables, wrappers and failures, through cargo" scripts/test-build-env.sh
 step "Generated code: no warning, no clippy lint" scripts/lint-generated.sh
 
 # A fixed number of runs from a fixed seed, so the step repeats exactly;
