@@ -45,6 +45,11 @@ TokenBuilder& TokenBuilder::lifetime(const Lifetime& lt) {
   return ident(lt.ident);
 }
 
+TokenBuilder& TokenBuilder::literal(std::string_view text, Span span) {
+  add(TokenKind::Literal, span).text.append(text.data(), text.size());
+  return *this;
+}
+
 TokenBuilder& TokenBuilder::punct(char c, Spacing spacing, Span span) {
   Token& t = add(TokenKind::Punct, span);
   t.spacing = spacing;

@@ -23,6 +23,8 @@ class TokenBuilder {
   // but the last is joined to the next.
   TokenBuilder& op(std::string_view chars, Span span = Span::call_site());
   TokenBuilder& lifetime(const Lifetime& lt);
+  // A literal written `text` (`0`, `"x"`).
+  TokenBuilder& literal(std::string_view text, Span span = Span::call_site());
   TokenBuilder& open(Delimiter d, Span span = Span::call_site());
   TokenBuilder& close();
   // Appends a run of tokens as they are (spans kept), whose groups may open

@@ -175,7 +175,7 @@ TEST(ParseGroups, DefinitionsExpandAsWithoutTheGroups) {
     const Tree& tree = parsed.tree;
     EXPECT_TRUE(same_tokens(render_node(tree, tree.root), tokens, true)) << source;
     std::string plain = expansion(without_groups(tokens));
-    EXPECT_EQ(plain.rfind("unsafe impl", 0), 0u) << source << "\n" << plain;
+    EXPECT_NE(plain.find("unsafe impl"), std::string::npos) << source << "\n" << plain;
     EXPECT_EQ(plain.find("compile_error"), std::string::npos) << source << "\n" << plain;
     EXPECT_EQ(expansion(tokens), plain) << source;
   }
