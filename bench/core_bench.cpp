@@ -71,9 +71,11 @@ struct Fixture {
     output = emit();
     wire_input = varn::encode_input(tokens);
     records.data = reinterpret_cast<const uint8_t*>(wire_input.data());
-    if (!varn::decode_input(records.data, wire_input.size(), &records.offsets)) fail("wire decode failed");
+    varn::Decoded decoded = varn::decode_input(records.data, wire_input.size());
+    if (!decoded.ok()) fail("wire decode failed");
+    records.offsets = std::move(decoded.record_offsets);
     // The phases called one by one must give what the entry gives.
-    if (!varn::same_tokens(varn::varnable_derive(tokens), output, true))
+    if (!varn::same_tokens(varn::varnable_derive(tokens).tokens, output, true))
       fail("phase-by-phase output differs from varnable_derive");
   }
 

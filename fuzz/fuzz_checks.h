@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "wire/c_api.h"
-#include "tooling/derive_outcome.h"
+#include "derive/derive.h"
 #include "tooling/lexer.h"
 #include "syntax/parser.h"
 #include "syntax/parser_internal.h"  // kMaxTreeHeight, the bound the tree checks hold the parser to
@@ -136,6 +136,8 @@ inline std::string check_lexed_tokens(const Lexed& l, std::string_view source) {
       case TokenKind::Close:
         if (t.delimiter == Delimiter::None) return at("invisible group from the lexer at", i);
         break;
+      case TokenKind::End:
+        return at("end token in a stream at", i);
     }
   }
   for (size_t i = 0; i < ts.size(); ++i) {
@@ -190,7 +192,7 @@ inline std::string check_tree(const Tree& tree, const TokenStream& tokens) {
     type_paths += node.kind == NodeKind::TypePath;
     for (const Element* e = tree.begin(NodeId{i}); e != tree.end(NodeId{i}); ++e) {
       if (e->is_token()) {
-        if (e->as_token() >= tree.tokens.size()) return at("token out of range in node", i);
+        if (e->as_token().index >= tree.tokens.size()) return at("token out of range in node", i);
         continue;
       }
       const uint32_t child = e->as_node().index;
@@ -206,7 +208,7 @@ inline std::string check_tree(const Tree& tree, const TokenStream& tokens) {
 
   // Tokens in source order, each exactly once, without recursion.
   std::vector<std::pair<const Element*, const Element*>> stack{{tree.begin(tree.root), tree.end(tree.root)}};
-  TokenIndex next = 0;
+  uint32_t next = 0;
   while (!stack.empty()) {
     auto& [it, end] = stack.back();
     if (it == end) {
@@ -218,7 +220,7 @@ inline std::string check_tree(const Tree& tree, const TokenStream& tokens) {
       stack.emplace_back(tree.begin(e.as_node()), tree.end(e.as_node()));
       continue;
     }
-    if (e.as_token() != next) return at("tokens out of order or repeated at token", next);
+    if (e.as_token().index != next) return at("tokens out of order or repeated at token", next);
     ++next;
   }
   if (next != tree.tokens.size()) return "the tree leaves tokens out";
@@ -290,28 +292,25 @@ inline std::string check_parser(std::string_view bytes) {
     if (std::string problem = check_parses(invisible, spans); !problem.empty()) return "invisible: " + problem;
   }
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  std::optional<TokenStream> decoded = decode_input(data, bytes.size());
-  if (!decoded) return "";
-  if (std::string problem = check_groups(*decoded); !problem.empty()) return "decoded: " + problem;
+  const Decoded decoded = decode_input(data, bytes.size());
+  if (!decoded.ok()) return "";
+  if (std::string problem = check_groups(decoded.tokens); !problem.empty()) return "decoded: " + problem;
   // The bytes are the stream's encoding, but for a raw identifier sent as
   // `r#name` under the plain tag, which encodes under the raw one.
-  const std::string again = encode_input(*decoded);
-  std::optional<TokenStream> redecoded = decode_input(reinterpret_cast<const uint8_t*>(again.data()), again.size());
-  if (!redecoded || !same_tokens(*redecoded, *decoded, true) || again.size() > bytes.size())
+  const std::string again = encode_input(decoded.tokens);
+  const Decoded redecoded = decode_input(reinterpret_cast<const uint8_t*>(again.data()), again.size());
+  if (!redecoded.ok() || !same_tokens(redecoded.tokens, decoded.tokens, true) || again.size() > bytes.size())
     return "decoded: the stream does not encode back to its bytes";
-  if (std::string problem = check_parses(*decoded, decoded->size()); !problem.empty()) return "decoded: " + problem;
+  if (std::string problem = check_parses(decoded.tokens, decoded.tokens.size()); !problem.empty())
+    return "decoded: " + problem;
   return "";
 }
 
 // ---------------------------------------------------------------------------
 // The derive
 
-// Expansion output: balanced, spans from the input only, and a panic only
-// for a union.
-inline std::string check_expansion(const std::variant<TokenStream, Panic>& result, size_t span_count) {
-  if (auto* p = std::get_if<Panic>(&result))
-    return p->message == kUnionPanic ? "" : "unexpected panic: " + p->message;
-  const TokenStream& out = std::get<TokenStream>(result);
+// Expansion output: balanced, spans from the input only.
+inline std::string check_output_tokens(const TokenStream& out, size_t span_count) {
   if (out.empty()) return "empty expansion";
   if (std::string problem = check_groups(out); !problem.empty()) return "output: " + problem;
   for (size_t i = 0; i < out.size(); ++i) {
@@ -320,6 +319,13 @@ inline std::string check_expansion(const std::variant<TokenStream, Panic>& resul
     if (s.kind() != Span::Kind::CallSite && s.index() >= span_count) return at("output span out of range at token", i);
   }
   return "";
+}
+
+// An expansion: its output as above, and a panic only for a union.
+inline std::string check_expansion(const Derived& result, size_t span_count) {
+  if (result.panic)
+    return result.panic->message == kUnionPanic ? "" : "unexpected panic: " + result.panic->message;
+  return check_output_tokens(result.tokens, span_count);
 }
 
 // In an implementation made from an input whose span n is token n, a
@@ -512,7 +518,7 @@ inline WireOutput expand_through_c_api(std::string_view bytes, const TokenStream
 inline std::string check_wire_output(const WireOutput& out, const TokenStream& input) {
   if (!out.problem.empty()) return out.problem;
   if (out.panicked) return out.message == kUnionPanic ? "" : "unexpected panic: " + out.message;
-  if (std::string problem = check_expansion(out.tokens, input.size()); !problem.empty()) return problem;
+  if (std::string problem = check_output_tokens(out.tokens, input.size()); !problem.empty()) return problem;
   bool input_is_text = true;
   for (const Token& t : input.tokens) input_is_text = input_is_text && valid_utf8(t.text);
   if (!input_is_text) return "";  // the bridge only ever sends UTF-8
@@ -534,21 +540,21 @@ inline std::string check_wire_output(const WireOutput& out, const TokenStream& i
 inline std::string check_expand(std::string_view bytes) {
   auto lexed = lex(bytes);
   if (auto* l = std::get_if<Lexed>(&lexed)) {
-    auto result = derive_or_panic(l->tokens);
+    auto result = varnable_derive(l->tokens);
     if (std::string problem = check_expansion(result, l->map.locations.size()); !problem.empty())
       return "lexed: " + problem;
-    if (auto* out = std::get_if<TokenStream>(&result))
-      if (std::string problem = check_relex(*out, false); !problem.empty()) return "lexed: " + problem;
+    if (!result.panic)
+      if (std::string problem = check_relex(result.tokens, false); !problem.empty()) return "lexed: " + problem;
     // The same stream through the bridge's entry, where input span n is
     // record n (the lexer gives a doc comment's tokens one span): the same
     // output, spans and spacing included.
     TokenStream input = l->tokens;
     for (size_t i = 0; i < input.size(); ++i) input.tokens[i].span = Span::input(static_cast<uint32_t>(i));
-    result = derive_or_panic(input);
+    result = varnable_derive(input);
     WireOutput wire = expand_through_c_api(encode_input(input), input);
     if (std::string problem = check_wire_output(wire, input); !problem.empty())
       return "lexed, through the C ABI: " + problem;
-    auto* direct = std::get_if<TokenStream>(&result);
+    const TokenStream* direct = result.panic ? nullptr : &result.tokens;
     if (wire.panicked != (direct == nullptr)) return "the C ABI and the direct call disagree";
     if (direct)
       if (std::string problem = check_copied_spacing(input, *direct); !problem.empty()) return "lexed: " + problem;
@@ -560,13 +566,13 @@ inline std::string check_expand(std::string_view bytes) {
     }
   }
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  std::optional<TokenStream> decoded = decode_input(data, bytes.size());
-  WireOutput wire = expand_through_c_api(bytes, decoded ? *decoded : TokenStream{});
-  if (!decoded) {
+  const Decoded decoded = decode_input(data, bytes.size());
+  WireOutput wire = expand_through_c_api(bytes, decoded.tokens);
+  if (!decoded.ok()) {
     if (!wire.panicked || wire.message != kMalformedPanic) return "malformed input not reported as such";
     return "";
   }
-  if (std::string problem = check_wire_output(wire, *decoded); !problem.empty()) return "decoded: " + problem;
+  if (std::string problem = check_wire_output(wire, decoded.tokens); !problem.empty()) return "decoded: " + problem;
   return "";
 }
 

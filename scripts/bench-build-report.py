@@ -44,11 +44,20 @@ def main():
           f" ({cores} cores)")
 
 
+# The variants that are not a checkout's varn, by their labels.
+NAMES = {
+    "syn2": "syn-2 derive",
+    "syn-only": "syn 2 alone (no user crate)",
+    "three-units": "varn, three units whatever the jobs",
+    "cxx-free": "varn, the C++ at no cost",
+    "trivial": "a trivial proc macro",
+}
+OTHERS = set(NAMES)
+
+
 def crate_name(label):
-    if label == "syn2":
-        return "syn-2 derive"
-    if label == "syn-only":
-        return "syn 2 alone (no user crate)"
+    if label in NAMES:
+        return NAMES[label]
     return f"varn {label}"
 
 
@@ -106,24 +115,30 @@ def report_rounds(out, variants, rounds, cores):
             ratio = f"{med[vid] / med[syn2]:.2f}x"
             paired = f"{median([a / b for a, b in zip(times, wall[syn2])]):.2f}x"
         above = f"{med[vid] - med[syn_only]:+.2f}" if syn_only in med and label != "syn-only" else ""
-        gxx = f"{median(cxx[vid]):.2f}" if label not in ("syn2", "syn-only") else ""
+        gxx = f"{median(cxx[vid]):.2f}" if label not in ("syn2", "syn-only", "trivial") else ""
         print(f"| {crate_name(label)} | {graph_name(graph)} | {n} | {med[vid]:.2f}"
               f" | {statistics.mean(times):.2f} ± {spread:.2f} | {median(cpu[vid]):.2f} | {gxx}"
               f" | {ratio} | {paired} | {above} |")
 
     print("\nTargets (varn over the syn-2 derive, ratio of medians and median of the rounds' own"
-          " ratios; the core's g++ CPU seconds):")
+          " ratios; adding varn to a graph with syn 2; the core's g++ CPU seconds):")
     for vid, label, graph, n in variants:
-        if label in ("syn2", "syn-only") or graph != "plain":
+        if label in OTHERS or graph != "plain":
             continue
-        target = 1.0 if n == "2" else 0.7
+        target = 0.6 if n == "2" else 0.55
         syn2 = syn2_of(vid)[0]
         ratio = med[vid] / med[syn2]
         paired = median([a / b for a, b in zip(wall[vid], wall[syn2])])
         print(f"  varn {label}, {n} cores: {ratio:.2f}x, {paired:.2f}x"
               f" (at most {target}x: {verdict(max(ratio, paired) <= target)})")
     for vid, label, graph, n in variants:
-        if label not in ("syn2", "syn-only") and graph == "plain" and n == cores:
+        if label in OTHERS or graph != "syn-in-graph" or n != "2":
+            continue
+        above = med[vid] - med[syn2_of(vid)[1]]
+        print(f"  varn {label}, syn 2 in the graph, 2 cores: {above:+.2f} s"
+              f" (at most +1.0 s: {verdict(above <= 1.0)})")
+    for vid, label, graph, n in variants:
+        if label not in OTHERS and graph == "plain" and n == cores:
             seconds = median(cxx[vid])
             print(f"  varn {label}, g++ CPU: {seconds:.2f} s (at most 5 s: {verdict(seconds <= 5)})")
 

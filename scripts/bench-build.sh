@@ -6,8 +6,15 @@
 # a facade crate where varn stands. Each graph also once more with another
 # syn-2 derive in it, the case of a user whose build compiles syn 2 anyway,
 # beside a build of that derive alone: what adding either derive costs there.
-# Every build runs on every core and on two (`taskset -c 0,1` with
-# CARGO_BUILD_JOBS=2), and the C++ compiler runs through
+# Beside them, without syn 2 in the graph: this checkout's varn with the
+# core in its three units whatever the jobs ("three-units"), the same varn
+# with the C++ at no cost, its objects copied from an earlier build
+# ("cxx-free": what the rest of the chain costs), and a derive with no
+# dependency and no build script ("trivial"). Every build runs on every core
+# and on two (`taskset -c 0,1` with CARGO_BUILD_JOBS=2), with
+# CARGO_INCREMENTAL=0 on both sides: varn stands here as a path dependency,
+# which cargo would otherwise compile incrementally, as it never compiles a
+# crate from the registry. The C++ compiler runs through
 # bench/build-cost/cxx-time.sh, which logs its CPU seconds.
 #
 #   scripts/bench-build.sh [--varn DIR]... [RUNS]
@@ -42,6 +49,14 @@ out=$root/target-bench/build-cost/$mode
 rm -rf "$out"
 mkdir -p "$out"
 
+# This checkout with the core in its three units whatever the jobs: a copy
+# of what git tracks, with the splits of core/units.txt dropped.
+three=$out/checkouts/three-units
+mkdir -p "$three"
+git -C "$root" ls-files -z | (cd "$root" && xargs -0 cp --parents -t "$three")
+sed -E -i 's/^([^# ]+ +[^# ]+) +[^#]*/\1/' "$three/varn-derive/core/units.txt"
+checkouts+=("$three")
+
 # The user crate on each checkout's varn. Another checkout's is a copy of
 # bench/build-cost/derive whose paths lead to that checkout's varn and to
 # this checkout's user source.
@@ -51,7 +66,8 @@ for dir in "${checkouts[@]}"; do
   [[ -f $dir/varn/Cargo.toml ]] || { echo "no varn/ in $dir" >&2; exit 2; }
   # The last commit that changed what a user builds, or the folder's name
   # outside git.
-  if label=$(git -C "$dir" log -1 --format=%h -- varn varn-derive 2>/dev/null) && [[ -n $label ]]; then
+  if [[ $(git -C "$dir" rev-parse --show-toplevel 2>/dev/null) == "$dir" ]] &&
+    label=$(git -C "$dir" log -1 --format=%h -- varn varn-derive) && [[ -n $label ]]; then
     [[ -z $(git -C "$dir" status --porcelain -- varn varn-derive) ]] || label+=-changed
   else
     label=$(basename "$dir")
@@ -70,11 +86,13 @@ for dir in "${checkouts[@]}"; do
   fi
   labels+=("$label")
 done
+manifest[cxx-free]=${manifest[${labels[0]}]}
+manifest[trivial]=$crates/trivial/Cargo.toml
 manifest[syn2]=$crates/syn2/Cargo.toml
 # syn 2 and the other derive on it, without the user crate: the part of the
 # syn-in-graph builds that is there before either derive is added.
 manifest[syn-only]=$crates/syn-in-graph/Cargo.toml
-for label in "${labels[@]}" syn2 syn-only; do
+for label in "${labels[@]}" trivial syn2 syn-only; do
   cargo fetch --quiet --manifest-path "${manifest[$label]}"
 done
 
@@ -86,8 +104,11 @@ core_counts=("$all" 2)
 : >"$out/variants.tsv"
 for cores in "${core_counts[@]}"; do
   for graph in plain syn-in-graph; do
-    variants=("${labels[@]}" syn2)
-    [[ $graph == syn-in-graph ]] && variants+=(syn-only)
+    if [[ $graph == plain ]]; then
+      variants=("${labels[@]}" cxx-free trivial syn2)
+    else
+      variants=("${labels[@]::${#labels[@]}-1}" syn2 syn-only)
+    fi
     for label in "${variants[@]}"; do
       printf '%s\t%s\t%s\t%s\n' "$label-$graph-$cores" "$label" "$graph" "$cores" >>"$out/variants.tsv"
     done
@@ -101,7 +122,8 @@ round_args() {
   args=()
   while IFS=$'\t' read -r id label graph cores; do
     local target=$dir/$id/target log=$dir/$id/cxx
-    local cmd=(env "CXX=$crates/cxx-time.sh" "VARN_BENCH_CXX_LOG=$log" "CARGO_TARGET_DIR=$target")
+    local cmd=(env "CXX=$crates/cxx-time.sh" "VARN_BENCH_CXX_LOG=$log" "CARGO_TARGET_DIR=$target" CARGO_INCREMENTAL=0)
+    [[ $label == cxx-free ]] && cmd+=("VARN_BENCH_CXX_REPLAY=$out/replay")
     if [[ $cores != "$all" ]]; then
       cmd+=("CARGO_BUILD_JOBS=$cores" taskset -c "0-$((cores - 1))")
     fi
@@ -111,6 +133,15 @@ round_args() {
     args+=(--prepare "rm -rf $target $log && mkdir -p $log" -n "$id" "${cmd[*]}")
   done <"$out/variants.tsv"
 }
+
+# The objects the C++-free builds copy, those of the three units and of the
+# split ones.
+mkdir -p "$out/replay"
+for cores in "${core_counts[@]}"; do
+  env "CXX=$crates/cxx-time.sh" "VARN_BENCH_CXX_REPLAY=$out/replay" "CARGO_TARGET_DIR=$out/replay-target" \
+    "CARGO_BUILD_JOBS=$cores" cargo build --quiet --offline --manifest-path "${manifest[cxx-free]}"
+  rm -rf "$out/replay-target"
+done
 
 # Rounds of one build of every variant side by side: the load of a shared
 # machine drifts over minutes and should drift under every variant alike.

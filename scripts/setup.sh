@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that this machine has what the tests need: CMake, Ninja, a C++17
+# Checks that this machine has what the tests need: CMake, Ninja, Make, a C++17
 # compiler, GoogleTest, clang with its libFuzzer runtime, Rust 1.88 or newer
 # with clippy, and the oldest Rust the crates declare (`rust-version`), for
 # scripts/test-msrv.sh. What is missing it installs when it can (the
@@ -26,6 +26,7 @@ find_missing() {
   packages=()
   command -v cmake >/dev/null || lack CMake cmake
   command -v ninja >/dev/null || lack Ninja ninja-build
+  command -v make >/dev/null || lack Make make
   if ! has_cxx17; then
     lack "a C++17 compiler" g++
     # Without a compiler GoogleTest cannot be tried: its header tells.
@@ -119,4 +120,4 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   } >&2
   exit 1
 fi
-echo "setup: CMake, Ninja, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"
+echo "setup: CMake, Ninja, Make, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"

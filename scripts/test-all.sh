@@ -95,11 +95,11 @@ step "C++ core: unit tests" --needs "C++ core: build" ctest --test-dir build --o
 step "C++ core under AddressSanitizer and UndefinedBehaviorSanitizer" core_sanitized
 
 step "Corpus: every definition parses and renders back" --needs "C++ core: build" \
-  scripts/check-corpus.sh "$VARN_CORPUS" build
+  scripts/corpus.sh check "$VARN_CORPUS" build
 step "Corpus: every definition expands as its index calls for" --needs "C++ core: build" \
-  scripts/expand-corpus.sh "$VARN_CORPUS" build
+  scripts/corpus.sh expand "$VARN_CORPUS" build
 step "Corpus: every definition expands with the marker attribute too" --needs "C++ core: build" \
-  scripts/expand-corpus.sh --marked "$VARN_CORPUS" build
+  scripts/corpus.sh expand --marked "$VARN_CORPUS" build
 
 rust_tests() {
   cargo test --workspace
@@ -110,6 +110,7 @@ rust_tests() {
 }
 step "Rust crates: tests compiled by rustc" rust_tests
 step "Rust crates on the oldest Rust they declare" scripts/test-msrv.sh
+step "Build script: the toolchain's variables, wrappers and failures, through cargo" scripts/test-build-env.sh
 step "Generated code: no warning, no clippy lint" scripts/lint-generated.sh
 
 # A fixed number of runs from a fixed seed, so the step repeats exactly;

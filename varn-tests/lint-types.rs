@@ -70,6 +70,93 @@ pub enum ManualEnum<'a> {
     Many(Box<[&'a str]>),
 }
 
+/// The field check reaches a packed struct's fields by raw pointer.
+#[derive(Varnable)]
+#[repr(C, packed)]
+pub struct Packed<'a> {
+    pub tag: u8,
+    pub name: Option<&'a str>,
+    pub wide: u64,
+}
+
+/// Small and `Copy`: the check takes it by reference all the same.
+#[derive(Varnable, Clone, Copy)]
+pub struct Small<'a>(pub Option<&'a u8>);
+
+macro_rules! text {
+    ($lt:lifetime) => {
+        &$lt str
+    };
+}
+
+/// `Self`, a configured field and a macro in field types, and parameters
+/// with bounds, defaults and a where clause.
+#[derive(Varnable)]
+pub struct Node<'a, T: Clone + 'a = u8, const N: usize = 1>
+where
+    T: Default,
+{
+    pub items: &'a [T; N],
+    pub next: Option<Box<Self>>,
+    pub parent: Option<&'a Self>,
+    #[cfg(not(miri))]
+    pub label: Option<&'a str>,
+    pub text: text!('a),
+}
+
+/// Every kind of variant, some with nothing to check.
+#[derive(Varnable)]
+pub enum Mixed<'a> {
+    Unit,
+    Tuple(u8, Option<&'a str>),
+    Named { key: Vec<&'a str>, value: u32 },
+    #[cfg(not(miri))]
+    Configured(Option<&'a str>),
+    Empty {},
+    EmptyTuple(),
+}
+
+/// One variant.
+#[derive(Varnable)]
+pub enum Only<'a> {
+    Only(Option<&'a str>),
+}
+
+/// One variant checked, the other not.
+#[derive(Varnable)]
+pub enum Either<'a> {
+    Text(Option<&'a str>),
+    Other(u8),
+}
+
+/// One variant checked, two not, and `Self` checked last.
+#[derive(Varnable)]
+pub enum Checked<'a> {
+    Text(Option<&'a str>),
+    Other(u8),
+    Parent(Option<&'a Self>),
+}
+
+/// Field types the check takes at the shorter lifetime as they stand:
+/// trait objects with their default lifetimes, higher-ranked function
+/// pointers, a lifetime named like the implementation's.
+#[derive(Varnable)]
+pub struct Objects<'varn> {
+    pub shown: Option<&'varn dyn std::fmt::Debug>,
+    pub boxed: Box<dyn std::fmt::Debug + 'varn>,
+    pub borrowed: Option<std::cell::Ref<'varn, dyn std::fmt::Debug>>,
+    pub pick: for<'b> fn(&'b str) -> &'varn str,
+    pub map: std::collections::BTreeMap<&'varn str, Vec<Option<&'varn [u8]>>>,
+}
+
+/// A type with `Drop`, whose fields cannot be moved out.
+#[derive(Varnable)]
+pub struct Dropped<'a>(pub Option<&'a str>);
+
+impl Drop for Dropped<'_> {
+    fn drop(&mut self) {}
+}
+
 /// Hands out text borrowed for `'a`.
 pub trait Source<'a> {
     fn piece(&self) -> &'a str;
@@ -126,7 +213,7 @@ pub struct Recursive<'a, T> {
 #[derive(Varnable)]
 #[varn(prove_covariance_manually)]
 #[repr(C, packed)]
-pub struct Packed<'a> {
+pub struct MarkedPacked<'a> {
     pub tag: u8,
     pub text: &'a str,
 }

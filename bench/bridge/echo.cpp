@@ -1,6 +1,5 @@
 // Entry points of the bench-only bridge crate, beside the core's own
 // varn_derive_expand.
-#include <optional>
 
 #include "derive/derive.h"
 #include "derive/panic.h"
@@ -29,8 +28,9 @@ VarnBuffer answer(Make make) noexcept {
 // own input span: the core's two wire steps with no derive between them.
 extern "C" VarnBuffer varn_bench_echo(const uint8_t* input, size_t len) {
   return answer([&] {
-    std::optional<varn::TokenStream> tokens = varn::decode_input(input, len);
-    return tokens ? varn::encode_output_tokens(*tokens) : varn::encode_output_panic("malformed input for the echo");
+    const varn::Decoded decoded = varn::decode_input(input, len);
+    return decoded.ok() ? varn::encode_output_tokens(decoded.tokens)
+                        : varn::encode_output_panic("malformed input for the echo");
   });
 }
 
@@ -39,9 +39,11 @@ extern "C" VarnBuffer varn_bench_echo(const uint8_t* input, size_t len) {
 // text, for telling what keeping the output's spans costs.
 extern "C" VarnBuffer varn_bench_expand_call_site(const uint8_t* input, size_t len) {
   return answer([&] {
-    std::optional<varn::TokenStream> tokens = varn::decode_input(input, len);
-    if (!tokens) return varn::encode_output_panic("malformed input");
-    varn::TokenStream stream = varn::varnable_derive(std::move(*tokens));
+    varn::Decoded decoded = varn::decode_input(input, len);
+    if (!decoded.ok()) return varn::encode_output_panic("malformed input");
+    varn::Derived derived = varn::varnable_derive(std::move(decoded.tokens));
+    if (derived.panic) return varn::encode_output_panic(derived.panic->message.c_str());
+    varn::TokenStream& stream = derived.tokens;
     for (varn::Token& t : stream.tokens) t.span = varn::Span::call_site();
     return varn::encode_output(stream, varn::InputRecords{});
   });

@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "syntax/parser.h"
-#include "tooling/derive_outcome.h"
+#include "derive/derive.h"
+#include "derive/panic.h"
 #include "tooling/lexer.h"
 #include "tooling/token_text.h"
 
@@ -128,12 +129,12 @@ int expand(const std::string& path, bool format) {
     std::cerr << path << ":" << error->line << ":" << error->column << ": " << error->message << "\n";
     return kBadInput;
   }
-  auto result = varn::derive_or_panic(std::move(std::get<varn::Lexed>(lexed).tokens));
-  if (auto* p = std::get_if<varn::Panic>(&result)) {
-    std::cerr << "varn-expand: the derive panicked: " << p->message << "\n";
+  const varn::Derived result = varn::varnable_derive(std::move(std::get<varn::Lexed>(lexed).tokens));
+  if (result.panic) {
+    std::cerr << "varn-expand: the derive panicked: " << result.panic->message << "\n";
     return kPanicked;
   }
-  std::string text = varn::to_source_text(std::get<varn::TokenStream>(result));
+  std::string text = varn::to_source_text(result.tokens);
   std::cout << (format ? pretty(text) : text) << "\n";
   return 0;
 }
@@ -166,5 +167,9 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << "varn-expand: out of memory\n";
     return kOutOfMemory;
+  } catch (const varn::PanicError& p) {
+    // An internal error, which the C entry would turn into a panic too.
+    std::cerr << "varn-expand: the derive panicked: " << p.what() << "\n";
+    return kPanicked;
   }
 }

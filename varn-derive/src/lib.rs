@@ -35,13 +35,13 @@ use proc_macro::TokenStream;
 ///
 /// Beyond this case, if the derive's output fails to compile because of
 /// lifetime errors, the lifetime is most likely not covariant, and
-/// `Varnable` is not safe to implement for the type. To find the field at
-/// fault, add the attribute for a moment: each field whose type, with the
-/// lifetime set to `'static`, has no `Varnable` implementation then gets an
-/// error of its own at that field.
+/// `Varnable` is not safe to implement for the type. The first error,
+/// "lifetime may not live long enough", points at the field that keeps the
+/// lifetime from being shortened, and its note names the invariant type in
+/// it (a `Cell`, a `&mut`, or a `Cow` that needs the attribute).
 ///
-/// The errors, the limits and a complete example of the attribute are in
-/// [`varn`'s documentation](https://docs.rs/varn).
+/// A guide from each error to its fix, the limits and a complete example of
+/// the attribute are in [`varn`'s documentation](https://docs.rs/varn).
 ///
 /// # Panics
 ///

@@ -1,28 +1,6 @@
-//! Token streams to and from the wire form of `core/wire/wire.h`. Every
-//! u32 in it is little-endian, in both directions.
-//!
-//! Tags: 0 identifier, 1 raw identifier, 2 punct alone, 3 punct joint,
-//! 4 literal, 5 group open, 6 group close.
-//!
-//! The input is a stream of records, each a tag and its payload: for an
-//! identifier its name as the compiler prints it (`r#` first when raw), up
-//! to the next tag; for a punct its character; for a literal a u32 length
-//! and the text; for an open record the delimiter (0 parenthesis,
-//! 1 bracket, 2 brace, 3 invisible). It carries no spans: the n-th record
-//! is input span n, kept here with its token (for a close record, the span
-//! of the closing delimiter).
-//!
-//! The output is one buffer from the core, starting with a status byte.
-//! For a panic (1): a u32 length and the message. For tokens (0): three
-//! zero bytes and a u32 record count, then that many 12-byte records read
-//! in place (the tag, a payload byte, two zero bytes, a u32 word, the u32
-//! length of the record's text), then their texts back to back. The word is
-//! the span word (top two bits 0 input span n, 1 call site, 2 call site
-//! located at input span n; low 30 bits n), or for tag 8 an input record's
-//! index. The payload byte is a punct's character or an open record's
-//! delimiter. Besides the tags above there are 7, a run of call-site tokens
-//! as source text, and 8, an input token or group handed back unchanged.
-//! No buffer at all is the core out of memory.
+//! Token streams to and from the wire form, which `core/wire/wire.h`
+//! describes: its records, tags, layout and byte order. The input carries
+//! no spans: the n-th record is input span n, kept here with its token.
 //!
 //! Neither direction recurses: the compiler may hand over very deep streams.
 //! Every vector that grows with the input or the output grows fallibly

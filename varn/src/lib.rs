@@ -123,49 +123,61 @@
 //!
 //! # Errors
 //!
-//! Every refusal is reported at the definition that carries the derive.
-//! The messages below are those of rustc 1.95; the wording varies a little
-//! between versions.
+//! What rustc prints when a type is refused, and what to do about it. The
+//! messages are those of rustc 1.95 (the wording varies a little between
+//! versions); the tests compile each example below and compare the lines
+//! quoted here with what rustc prints.
 //!
-//! **A type that is not covariant.** A field such as `Cell<&'a u8>`,
-//! `&'a mut &'a u8` or `fn(&'a u8)` makes shortening the lifetime unsound:
+//! ## "lifetime may not live long enough", at a field
+//!
+//! The type is not covariant in its lifetime, or rustc cannot see that it is.
+//! The first error points at the first field that keeps the lifetime from
+//! being shortened, and its notes name the type inside that field that is
+//! invariant. `'varn` is the derive's name for the shorter lifetime. A second
+//! error with the same message follows at `#[derive(Varnable)]`: the
+//! implementation's own, for the type as a whole.
+//!
+//! **The note names `Cow`.** The type is covariant, but rustc cannot see it:
 //!
 //! ```compile_fail
-//! use std::cell::Cell;
+//! use std::borrow::Cow;
 //! use varn::Varnable;
 //!
+//! #[derive(Varnable, Clone)]
+//! enum Token<'a> {
+//!     Word(&'a str),
+//!     Number(i64),
+//! }
+//!
 //! #[derive(Varnable)]
-//! struct Counter<'a> {
-//!     name: &'a str,
-//!     hits: Cell<&'a u8>,
+//! struct Query<'a> {
+//!     tokens: Cow<'a, [Token<'a>]>,
 //! }
 //! ```
-//!
-//! rustc refuses the generated implementation, at `#[derive(Varnable)]`:
 //!
 //! ```text
 //! error: lifetime may not live long enough
-//!   lifetime `'varn` defined here
-//!   returning this value requires that `'varn` must outlive `'static`
-//!   note: the struct `Counter<'a>` is invariant over the parameter `'a`
+//!   --> src/lib.rs:12:5
+//! 12 |     tokens: Cow<'a, [Token<'a>]>,
+//!    |     ^^^^^^ type annotation requires that `'varn` must outlive `'static`
+//!    = note: requirement occurs because of the type `Cow<'_, [Token<'_>]>`, which makes the generic argument `[Token<'_>]` invariant
+//!    = note: the enum `Cow<'a, B>` is invariant over the parameter `B`
 //! ```
 //!
-//! `'varn` is the implementation's own lifetime. The note names the type,
-//! not the field, and is missing when the type is contravariant (a
-//! `fn(&'a u8)` field). The same error stands for a type that is covariant
-//! but invariant to the compiler, such as `Query` above without the marker.
+//! A `Cow` whose borrowed type holds the lifetime is invariant to rustc (see
+//! [the marker](#the-marker-varnprove_covariance_manually)). Add
+//! `#[varn(prove_covariance_manually)]` beside the derive: the derive then
+//! checks each field on its own, and `Query` derives as it stands.
 //!
-//! **Finding the field that breaks covariance.** Add the marker for a
-//! moment. Each field whose `'static` form has no `Varnable` implementation
-//! then gets an error of its own, at that field's type, and the message names
-//! that type:
+//! **The note names `Cell`, `RefCell`, `UnsafeCell` or a mutable reference.**
+//! The type can never be `Varnable`: through such a field, a shorter-lived
+//! reference could be stored where the longer-lived one is kept.
 //!
-//! ```compile_fail,E0277
+//! ```compile_fail
 //! use std::cell::Cell;
 //! use varn::Varnable;
 //!
 //! #[derive(Varnable)]
-//! #[varn(prove_covariance_manually)]
 //! struct Counter<'a> {
 //!     name: &'a str,
 //!     hits: Cell<&'a u8>,
@@ -173,35 +185,186 @@
 //! ```
 //!
 //! ```text
-//! error[E0277]: the trait bound `Cell<&'static u8>: Varnable<'varn>` is not satisfied
+//! error: lifetime may not live long enough
+//!  --> src/lib.rs:7:5
+//! 7 |     hits: Cell<&'a u8>,
+//!   |     ^^^^ type annotation requires that `'varn` must outlive `'static`
+//!   = note: requirement occurs because of the type `Cell<&u8>`, which makes the generic argument `&u8` invariant
+//!   = note: the struct `Cell<T>` is invariant over the parameter `T`
 //! ```
 //!
-//! A field that is not covariant has no implementation and can have none:
-//! that is the field to change, or the type cannot be `Varnable`. A field of
-//! a type of your own that lacks an implementation is mended by deriving
-//! `Varnable` for that type too. When the type lacking one sits inside a
-//! container, a note tells which: "required for `Vec<Opaque<'static>>` to
-//! implement `Varnable<'varn>`". If no error comes with the marker, the type
-//! is covariant in a way the compiler cannot see, and the marker stays.
+//! The marker does not help here. Change the field so that it holds no
+//! borrow that can be replaced (`Cell<u8>`, an index into the borrowed data),
+//! or keep the type out of what needs `Varnable`.
 //!
-//! **Two lifetime parameters.** The derive's own error, at the generics:
+//! **No note at all: a function pointer.** A `fn(&'a str)` takes only
+//! strings that live for `'a`; at a shorter lifetime it would be handed
+//! shorter-lived ones:
 //!
 //! ```compile_fail
 //! use varn::Varnable;
 //!
 //! #[derive(Varnable)]
-//! struct Pair<'a, 'b> {
-//!     left: &'a str,
-//!     right: &'b str,
+//! struct Handler<'a> {
+//!     name: &'a str,
+//!     on_event: fn(&'a str),
+//! }
+//! ```
+//!
+//! ```text
+//! error: lifetime may not live long enough
+//!  --> src/lib.rs:6:5
+//! 6 |     on_event: fn(&'a str),
+//!   |     ^^^^^^^^ type annotation requires that `'varn` must outlive `'static`
+//! ```
+//!
+//! A callback that takes a string of any lifetime, `fn(&str)`, names no
+//! lifetime of the type, and `Handler` then derives.
+//!
+//! ## E0277 under the marker: "… does not implement `Varnable`"
+//!
+//! With `#[varn(prove_covariance_manually)]`, every field whose type uses the
+//! lifetime must implement `Varnable` with the lifetime set to `'static`. The
+//! error points at the field's type:
+//!
+//! ```compile_fail
+//! use std::borrow::Cow;
+//! use varn::Varnable;
+//!
+//! struct Opaque<'a>(&'a str);
+//!
+//! #[derive(Varnable)]
+//! #[varn(prove_covariance_manually)]
+//! struct Query<'a> {
+//!     words: Cow<'a, [&'a str]>,
+//!     extra: Opaque<'a>,
+//! }
+//! ```
+//!
+//! ```text
+//! error[E0277]: `Opaque<'static>` does not implement `Varnable`, so its lifetime cannot be shortened
+//!   --> src/lib.rs:10:12
+//! 10 |     extra: Opaque<'a>,
+//!    |            ^^^^^^^^^^ not `Varnable`
+//!    = note: for a type of your own, add `#[derive(Varnable)]` to its definition
+//!    = note: types with interior mutability (`Cell`, `RefCell`, `Mutex`, atomics), `&mut` and function pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`
+//!    = note: std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature (on by default)
+//! ```
+//!
+//! A type of your own gets its implementation from the derive. A type of
+//! another crate that has none can be wrapped in a type of your own that
+//! derives `Varnable` without the marker (that only needs the wrapped type to
+//! be covariant). See [What implements `Varnable`](#what-implements-varnable)
+//! for the std types; when the type inside a container lacks an
+//! implementation, a note names the container too ("required for
+//! `Vec<Opaque<'static>>` to implement `Varnable<'varn>`").
+//!
+//! ## "derive(Varnable) cannot have multiple lifetime parameters"
+//!
+//! The derive's own error, at the generics:
+//!
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! struct Pair<'a, 'b, T> {
+//!     left: &'a T,
+//!     right: &'b T,
 //! }
 //! ```
 //!
 //! ```text
 //! error: derive(Varnable) cannot have multiple lifetime parameters
+//!  --> src/lib.rs:4:12
+//! 4 | struct Pair<'a, 'b, T> {
+//!   |            ^^^^^^^^^^^
 //! ```
 //!
-//! **A union.** The derive panics, and rustc reports the panic at
-//! `#[derive(Varnable)]`:
+//! A type with one lifetime for all its borrows (`Pair<'a, T>`) derives.
+//!
+//! ## "nesting too deep"
+//!
+//! A definition whose types, expressions or brackets nest more than 512
+//! levels deep, at the level that goes too far:
+//!
+//! ```text
+//! error: nesting too deep: this definition nests deeper than the derive supports
+//! ```
+//!
+//! ## Bounds that rustc refuses
+//!
+//! A bound that names the type's lifetime is rewritten for the
+//! implementation (see [Limits](#limits)); rustc refuses three forms of it.
+//! The lifetime only in an associated-type binding:
+//!
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! struct Items<'a, I: Iterator<Item = &'a u8>> {
+//!     bytes: &'a [u8],
+//!     iter: I,
+//! }
+//! ```
+//!
+//! ```text
+//! error[E0582]: binding for associated type `Item` references lifetime `'a`, which does not appear in the trait input types
+//!  --> src/lib.rs:4:30
+//! 4 | struct Items<'a, I: Iterator<Item = &'a u8>> {
+//!   |                              ^^^^^^^^^^^^^
+//! ```
+//!
+//! A type lifetime named `'varn`, like the implementation's own, in a bound:
+//!
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! trait Source<'s> {}
+//!
+//! #[derive(Varnable)]
+//! struct Reader<'varn, S: Source<'varn>> {
+//!     text: &'varn str,
+//!     source: S,
+//! }
+//! ```
+//!
+//! ```text
+//! error[E0496]: lifetime name `'varn` shadows a lifetime name that is already in scope
+//!  --> src/lib.rs:6:15
+//! 6 | struct Reader<'varn, S: Source<'varn>> {
+//!   |               ^^^^^ lifetime `'varn` already in scope
+//! ```
+//!
+//! A where predicate whose bounded type names the lifetime while a bound has
+//! a binder of its own:
+//!
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! trait Source<'s> {}
+//!
+//! #[derive(Varnable)]
+//! struct Nested<'a, T>
+//! where
+//!     &'a T: for<'b> Source<'b>,
+//! {
+//!     value: &'a T,
+//! }
+//! ```
+//!
+//! ```text
+//! error[E0316]: nested quantification of lifetimes
+//!  --> src/lib.rs:8:12
+//! 8 |     &'a T: for<'b> Source<'b>,
+//!   |            ^^^^^^^^^^^^^^^^^^
+//! ```
+//!
+//! Rename a lifetime called `'varn`. For the other two, put the bound on
+//! the functions or impls that need it rather than on the type.
+//!
+//! ## A union
+//!
+//! The derive panics, and rustc reports the panic at `#[derive(Varnable)]`:
 //!
 //! ```compile_fail
 //! use varn::Varnable;
@@ -215,7 +378,10 @@
 //!
 //! ```text
 //! error: proc-macro derive panicked
-//!   help: message: failed to create the structure view of the type: unexpected unsupported untagged union
+//!  --> src/lib.rs:3:10
+//! 3 | #[derive(Varnable)]
+//!   |          ^^^^^^^^
+//!   = help: message: failed to create the structure view of the type: unexpected unsupported untagged union
 //! ```
 //!
 //! # Limits
@@ -402,6 +568,15 @@ mod impls;
 /// write `fn transform(&self) -> &Self::Output` with elided lifetimes: a
 /// method that accepts any borrow is more general than the trait's
 /// `&'a self`, which the compiler accepts without a warning.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` does not implement `Varnable`, so its lifetime cannot be shortened",
+    label = "not `Varnable`",
+    note = "for a type of your own, add `#[derive(Varnable)]` to its definition",
+    note = "types with interior mutability (`Cell`, `RefCell`, `Mutex`, atomics), `&mut` and function \
+            pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`",
+    note = "std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature \
+            (on by default)"
+)]
 pub unsafe trait Varnable<'a>: Sized + 'static {
     /// `Self` with its lifetime parameter set to `'a`.
     type Output: 'a;

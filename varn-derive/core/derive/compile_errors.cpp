@@ -62,11 +62,9 @@ std::string rust_string_literal(const std::string& raw) {
 
 TokenStream render_compile_errors(const Error& error) {
   TokenStream out;
-  const uint64_t here = current_thread_tag();
   for (const ErrorMessage& m : error.messages) {
-    bool same_thread = m.thread == here;
-    Span start = same_thread ? m.start : Span::call_site();
-    Span end = same_thread ? m.end : Span::call_site();
+    const Span start = m.start;
+    const Span end = m.end;
     out.tokens.push_back(make_punct(':', Spacing::Joint, start));
     out.tokens.push_back(make_punct(':', Spacing::Alone, start));
     out.tokens.push_back(make_ident("core", start));

@@ -10,8 +10,11 @@
 
 namespace varn {
 
-TokenStream varnable_derive_impl(const Tree& tree) {
-  DeriveInput input(tree);
+namespace {
+
+// The implementation of a struct or enum, or the compile errors it gets.
+TokenStream generate(const DeriveInput& input) {
+  const Tree& tree = input.tree();
   HelperAttribute helper;
   if (Error error; !read_helper_attribute(input, helper, error)) return render_compile_errors(error);
   Analysis a = analyze(input, helper.prove_covariance_manually);
@@ -31,10 +34,16 @@ TokenStream varnable_derive_impl(const Tree& tree) {
   return emit_automatic(a, tree);
 }
 
-TokenStream varnable_derive(TokenStream tokens) {
+}  // namespace
+
+Derived varnable_derive(TokenStream tokens) {
   const Parsed parsed = parse_derive_input(std::move(tokens));
-  if (!parsed.ok()) return render_compile_errors(parsed.error);
-  return varnable_derive_impl(parsed.tree);
+  if (!parsed.ok()) return Derived{render_compile_errors(parsed.error), std::nullopt};
+  const DeriveInput input(parsed.tree);
+  // A union has no structure view to derive from.
+  if (input.data_kind() == DataKind::Union)
+    return Derived{{}, Panic{"failed to create the structure view of the type: unexpected unsupported untagged union"}};
+  return Derived{generate(input), std::nullopt};
 }
 
 }  // namespace varn

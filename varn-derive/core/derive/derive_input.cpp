@@ -1,5 +1,7 @@
 #include "derive/derive_input.h"
 
+#include "syntax/nodes.h"
+
 namespace varn {
 
 namespace {
@@ -59,55 +61,20 @@ std::vector<NodeId> DeriveInput::variants() const {
 }
 
 const Token& param_name_token(const Tree& tree, NodeId param) {
-  if (tree.kind(param) == NodeKind::LifetimeParam)
-    return lifetime_name(tree, *tree.child_of_kind(param, NodeKind::Lifetime));
-  // A const parameter's first identifier token is `const`.
-  bool skip_const = tree.kind(param) == NodeKind::ConstParam;
-  for (const Element* e = tree.begin(param); e != tree.end(param); ++e) {
-    if (!e->is_token()) continue;
-    const Token& t = tree.token(e->as_token());
-    if (t.kind != TokenKind::Ident) continue;
-    if (skip_const) {
-      skip_const = false;
-      continue;
-    }
-    return t;
-  }
-  return tree.token(tree.first_token(param));  // unreachable for a parsed parameter
+  return tree.token(GenericParamView(tree, param).name());
 }
 
 Ident param_name(const Tree& tree, NodeId param) { return Ident::from_token(param_name_token(tree, param)); }
-
-Ident lifetime_ident(const Tree& tree, NodeId lifetime) {
-  return Ident::from_token(lifetime_name(tree, lifetime));
-}
 
 std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause) {
   return tree.children_of_kind(where_clause, NodeKind::TypePredicate);
 }
 
-NodeId field_type(const Tree& tree, NodeId field) {
-  for (const Element* e = tree.begin(field); e != tree.end(field); ++e)
-    if (e->is_node() && is_type_kind(tree.kind(e->as_node()))) return e->as_node();
-  return field;  // unreachable for a parsed field
-}
+NodeId field_type(const Tree& tree, NodeId field) { return FieldView(tree, field).type(); }
 
 Ident field_name(const Tree& tree, NodeId field) {
-  // A named field is the only kind with `name :` before its type.
-  for (const Element* e = tree.begin(field); e != tree.end(field); ++e) {
-    if (e->is_node()) {
-      NodeKind k = tree.kind(e->as_node());
-      if (k == NodeKind::Attribute || k == NodeKind::Visibility) continue;
-      return Ident{};
-    }
-    const Token& t = tree.token(e->as_token());
-    if (t.kind == TokenKind::Ident && !t.is_ident("unsafe")) {
-      const Element* next = e + 1;
-      if (next != tree.end(field) && next->is_token() && tree.token(next->as_token()).is_punct(':'))
-        return Ident::from_token(t);
-    }
-  }
-  return Ident{};
+  const std::optional<TokenIndex> name = FieldView(tree, field).name();
+  return name ? Ident::from_token(tree.token(*name)) : Ident{};
 }
 
 }  // namespace varn

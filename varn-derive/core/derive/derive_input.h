@@ -43,8 +43,6 @@ class DeriveInput {
 Ident param_name(const Tree& tree, NodeId param);
 // Its token, which holds the name without the raw prefix.
 const Token& param_name_token(const Tree& tree, NodeId param);
-// The identifier of a lifetime node (after the apostrophe), as written.
-Ident lifetime_ident(const Tree& tree, NodeId lifetime);
 
 // The type predicates of a where clause, in order (lifetime predicates
 // left out).

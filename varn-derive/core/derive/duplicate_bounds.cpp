@@ -45,7 +45,8 @@ class FactWriter {
 
  private:
   void append(NodeId n, std::optional<NodeId> skip, std::string& out) {
-    const TokenIndex skip_from = skip ? tree_.first_token(*skip) : 1, skip_to = skip ? tree_.last_token(*skip) : 0;
+    const TokenIndex skip_from = skip ? tree_.first_token(*skip) : TokenIndex(1);
+    const TokenIndex skip_to = skip ? tree_.last_token(*skip) : TokenIndex(0);
     const Token* const tokens = tree_.tokens.tokens.data();
     for (TokenWalk walk(tree_, n); const Token* t = walk.next();) {
       const auto at = static_cast<TokenIndex>(t - tokens);

@@ -1,4 +1,5 @@
 #include "derive/emit.h"
+#include "derive/emit_field_check.h"
 #include "derive/output_template.h"
 
 namespace varn {
@@ -31,7 +32,13 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )");
-  return emit_parts::render_shared(kImpl, a, input);
+  const emit_parts::SharedHoles shared(a, input);
+  Bindings holes;
+  shared.bind(holes);
+  TokenBuilder out;
+  append_field_check(a, input, out);
+  kImpl.render(out, holes);
+  return out.take();
 }
 
 }  // namespace varn

@@ -27,20 +27,20 @@ bool is_path_sep(const Tree& tree, TokenIndex at, TokenIndex end) {
 // fragment (`crate = $p`) arrives in one, and a path in such a group cannot
 // be followed by `::`.
 void strip_groups(const Tree& tree, TokenIndex& at, TokenIndex& end) {
-  while (at < end && tree.token(at).is_open(Delimiter::None) && tree.token(at).partner == end - 1) {
+  while (at < end && tree.token(at).is_open(Delimiter::None) && TokenIndex(tree.token(at).partner) == end - 1) {
     ++at;
-    --end;
+    end = end - 1;
   }
 }
 
 // `[::] ident (:: ident)*`.
 bool is_path(const Tree& tree, TokenIndex at, TokenIndex end) {
-  if (is_path_sep(tree, at, end)) at += 2;
+  if (is_path_sep(tree, at, end)) at = at + 2;
   for (;;) {
     if (at >= end || tree.token(at).kind != TokenKind::Ident) return false;
     if (++at == end) return true;
     if (!is_path_sep(tree, at, end)) return false;
-    at += 2;
+    at = at + 2;
   }
 }
 
@@ -138,7 +138,7 @@ bool read_list(const Tree& tree, NodeId list, HelperAttribute& out, Error& error
   for (TokenIndex at = begin; at <= close; ++at) {
     const Token& t = tree.token(at);
     if (t.kind == TokenKind::Open) {
-      at = t.partner;
+      at = TokenIndex(t.partner);
       continue;
     }
     if (at != close && !t.is_punct(',')) continue;
@@ -175,7 +175,7 @@ bool holds_packed(const Tree& tree, NodeId list) {
   for (TokenIndex at = tree.first_token(list) + 1; at < close; ++at) {
     const Token& t = tree.token(at);
     if (t.is_ident("packed")) return true;
-    if (t.kind == TokenKind::Open) at = t.partner;
+    if (t.kind == TokenKind::Open) at = TokenIndex(t.partner);
   }
   return false;
 }

@@ -1,7 +1,8 @@
-// Panics: how an invocation ends when it cannot produce output (a union, or
-// an internal error that well-formed input cannot reach). They travel as a
-// C++ exception inside the core, caught at the C entry (wire/c_api.cpp),
-// which hands the message to the bridge; nothing thrown leaves the core.
+// Internal errors, which well-formed input cannot reach: they end the
+// invocation in a panic, travelling as a C++ exception inside the core to
+// the C entry (wire/c_api.cpp), which hands the message to the bridge;
+// nothing thrown leaves the core. The panic a union ends in is a value
+// (Panic, derive.h).
 #pragma once
 
 #include <stdexcept>

@@ -1,15 +1,10 @@
 #include "derive/token_builder.h"
 
-
 #include "derive/panic.h"
 
 namespace varn {
 
-// The builder's own tokens are made in place, text included: no token is
-// built aside and moved in. The text of a fresh token is empty, so it is
-// appended rather than assigned: append (and push_back for one character,
-// which inlines) costs a fraction of assign, and the builder makes hundreds
-// of tokens per derive.
+// The builder's own tokens are made in place, text included.
 Token& TokenBuilder::add(TokenKind kind, Span span) {
   Token& t = out_.tokens.emplace_back();
   t.kind = kind;
@@ -91,8 +86,8 @@ void TokenBuilder::link_last(uint32_t at) {
 }
 
 TokenBuilder& TokenBuilder::push_all(const Token* begin, const Token* end) {
-  // Room made once, then copied and linked token by token: most runs are a
-  // few tokens long, for which a range insert costs more than the copies.
+  // Copied and linked token by token: each group's delimiters are relinked
+  // to their place in the output.
   std::vector<Token>& tokens = out_.tokens;
   const size_t needed = tokens.size() + static_cast<size_t>(end - begin);
   if (needed > tokens.capacity()) tokens.reserve(needed > 2 * tokens.capacity() ? needed : 2 * tokens.capacity());
@@ -108,7 +103,7 @@ TokenBuilder& TokenBuilder::copy(const Tree& tree, TokenIndex begin, TokenIndex 
   // The tree's tokens are the input in order, and a node's tokens a range.
   if (begin >= end) return *this;
   const Token* tokens = tree.tokens.tokens.data();
-  push_all(tokens + begin, tokens + end);
+  push_all(tokens + begin.index, tokens + end.index);
   Token& last = out_.tokens.back();
   if (last.kind == TokenKind::Punct) last.spacing = Spacing::Alone;
   return *this;

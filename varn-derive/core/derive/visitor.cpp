@@ -1,7 +1,7 @@
 #include "derive/visitor.h"
 
-
 #include "derive/lifetimes.h"
+#include "syntax/nodes.h"
 #include "syntax/walk.h"
 
 namespace varn {
@@ -64,10 +64,8 @@ class Visitor : public Visit {
   }
 
   void visit_BoundLifetimes(NodeId n) override {
-    for (NodeId param : tree().children_of_kind(n, NodeKind::LifetimeParam)) {
-      std::optional<NodeId> lt = tree().child_of_kind(param, NodeKind::Lifetime);
-      if (!lt) continue;
-      std::string_view name = name_of_lifetime(*lt);
+    for (NodeId param : BinderView(tree(), n).params()) {
+      std::string_view name = tree().token(GenericParamView(tree(), param).name()).text;
       if (name.size() < kStem.size() || name.substr(name.size() - kStem.size()) != kStem) continue;
       std::string_view rest = name.substr(0, name.size() - kStem.size());
       if (rest.find_first_not_of('_') != std::string_view::npos) continue;
@@ -99,12 +97,8 @@ class Visitor : public Visit {
   // The path's identifier when the path is one plain segment (no leading
   // `::`, no arguments, no qualified self); nullptr otherwise.
   const Token* single_identifier(NodeId type_path) const {
-    if (tree().child_count(type_path) != 1) return nullptr;  // a qualified self
-    NodeId path = tree().child(type_path, 0).as_node();
-    if (tree().child_count(path) != 1) return nullptr;  // leading `::`, or more segments
-    NodeId segment = tree().child(path, 0).as_node();
-    if (tree().child_count(segment) != 1) return nullptr;  // arguments
-    return &tree().token(tree().child(segment, 0).as_token());
+    const std::optional<TokenIndex> name = TypePathView(tree(), type_path).single_name();
+    return name ? &tree().token(*name) : nullptr;
   }
 
   const Ident& lifetime_;
@@ -112,7 +106,6 @@ class Visitor : public Visit {
 };
 
 size_t bound_lifetime_count(const Tree& tree, NodeId n) {
-  // Made once: the placeholder's name is too long to be stored inline.
   static const Ident placeholder = ignored_lifetime_ident();
   static const IdentSet none;
   Visitor v(tree, placeholder, none);
@@ -131,7 +124,7 @@ CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& typ
 }
 
 bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
-  const IdentSet none;  // empty: holds no memory
+  const IdentSet none;
   Visitor v(tree, lifetime, none);
   v.visit(n);
   return v.uses_lifetime;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -18,13 +17,8 @@ namespace varn {
 // path in every field type.
 class IdentSet {
  public:
-  IdentSet() = default;
-  IdentSet(std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names) insert(name);
-  }
   void insert(std::string_view name);
   bool contains(std::string_view name) const;
-  size_t size() const { return size_; }
 
  private:
   // Open addressing over a power-of-two table, at most half full; an empty

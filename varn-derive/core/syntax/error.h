@@ -1,7 +1,6 @@
 // Error values: what the user did wrong, with where it starts and ends.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,17 +8,12 @@
 
 namespace varn {
 
-// A number no other thread of the process has (kept out of <thread>, which
-// every unit that reports errors would otherwise compile).
-uint64_t current_thread_tag();
-
+// A message and the input it covers. Spans are handles into the tables of
+// one invocation, which makes and renders its errors on its own thread.
 struct ErrorMessage {
   std::string text;
   Span start;
   Span end;
-  // Spans are only meaningful on the thread that made them; rendering on
-  // another thread falls back to the call site.
-  uint64_t thread = current_thread_tag();
 };
 
 struct Error {

@@ -14,7 +14,6 @@ struct Ident {
   Span span;
 
   static Ident from_token(const Token& t) { return Ident{t.text, t.raw, t.span}; }
-  Token token() const { return make_ident(text, span, raw); }
   // The name with any raw prefix removed: what comparisons of names use.
   const std::string& unraw() const { return text; }
   // True when written exactly as `word` (a raw identifier never is).

@@ -17,17 +17,17 @@ bool peek_attribute(const Parser& p) {
 // attribute's reader.
 bool parse_attr_args(Parser& p) {
   if (p.at_end()) return true;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (p.eat_punct('=')) {
     if (p.at_end()) return p.fail("a value after `=`");
     while (!p.at_end()) p.bump();
-    return finish_node(p, m, NodeKind::AttrNameValue);
+    return p.finish(m, NodeKind::AttrNameValue);
   }
   bool list = p.peek().kind == TokenKind::Open;
   p.bump();
-  if (list && p.at_end()) return finish_node(p, m, NodeKind::AttrList);
+  if (list && p.at_end()) return p.finish(m, NodeKind::AttrList);
   while (!p.at_end()) p.bump();
-  return finish_node(p, m, NodeKind::Verbatim);
+  return p.finish(m, NodeKind::Verbatim);
 }
 
 // A macro's meta fragment `#[$m]` arrives as an invisible group around the
@@ -51,14 +51,10 @@ bool parse_attr_contents(Parser& p) {
 // as in the tuple field `pub (u8, u16)`, is the type that follows.
 bool restriction_ahead(Parser& p) {
   if (!p.peek_open(Delimiter::Paren)) return false;
-  const std::vector<Token>& tokens = p.tree().tokens.tokens;
-  TokenIndex open = p.position();
-  TokenIndex close = tokens[open].partner;
-  if (close == open + 1) return false;
-  const Token& first = tokens[open + 1];
-  if (first.is_ident("in")) return close > open + 2;
-  return close == open + 2 &&
-         (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"));
+  const Lookahead inside = p.look().group();
+  const Token& first = inside.peek();
+  if (first.is_ident("in")) return !inside.skip(1).at_end();
+  return inside.skip(1).at_end() && (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"));
 }
 
 // Whether an invisible group at the cursor is a macro's visibility
@@ -67,19 +63,9 @@ bool restriction_ahead(Parser& p) {
 // group there is the type of a tuple field.
 bool visibility_fragment_ahead(Parser& p) {
   if (!p.peek_open(Delimiter::None)) return false;
-  const std::vector<Token>& tokens = p.tree().tokens.tokens;
-  TokenIndex open = p.position();
-  for (;;) {
-    TokenIndex close = tokens[open].partner;
-    TokenIndex first = open + 1;
-    if (first == close) return true;
-    if (tokens[first].is_open(Delimiter::None)) {
-      open = first;
-      continue;
-    }
-    if (tokens[first].is_ident("pub")) return true;
-    return tokens[first].is_ident("crate") && first + 1 == close;
-  }
+  const Lookahead inside = p.look().group().past_invisible_groups();
+  if (inside.at_end() || inside.peek_keyword("pub")) return true;
+  return inside.peek_keyword("crate") && inside.skip(1).at_end();
 }
 
 // `crate`, `pub` or `pub(…)` into the node being built; nothing when none
@@ -103,13 +89,13 @@ bool parse_visibility_tokens(Parser& p) {
 }  // namespace
 
 bool parse_attribute(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();  // `#`
   p.eat_punct('!');
   if (!p.enter_group(Delimiter::Bracket, "`[`")) return false;
   if (!parse_attr_contents(p)) return false;
   if (!p.leave_group()) return false;
-  return finish_node(p, m, NodeKind::Attribute);
+  return p.finish(m, NodeKind::Attribute);
 }
 
 bool parse_outer_attributes(Parser& p) {
@@ -119,7 +105,7 @@ bool parse_outer_attributes(Parser& p) {
 }
 
 bool parse_visibility(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (visibility_fragment_ahead(p)) {
     // The fragment's groups belong to the Visibility node, so the item's
     // keyword and a field's or variant's name keep their places.
@@ -129,12 +115,12 @@ bool parse_visibility(Parser& p) {
     if (!parse_visibility_tokens(p)) return false;
     for (; open > 0; --open)
       if (!p.leave_group()) return false;
-    return finish_node(p, m, NodeKind::Visibility);
+    return p.finish(m, NodeKind::Visibility);
   }
   TokenIndex before = p.position();
   if (!parse_visibility_tokens(p)) return false;
   if (p.position() == before) return true;
-  return finish_node(p, m, NodeKind::Visibility);
+  return p.finish(m, NodeKind::Visibility);
 }
 
 }  // namespace varn

@@ -14,31 +14,31 @@ bool parse_lifetime_bounds(Parser& p) {
   return true;
 }
 
-bool parse_lifetime_param_rest(Parser& p, Parser::Marker m) {
+bool parse_lifetime_param_rest(Parser& p, Marker m) {
   if (!parse_lifetime(p)) return false;
   if (p.eat_punct(':') && !parse_lifetime_bounds(p)) return false;
-  return finish_node(p, m, NodeKind::LifetimeParam);
+  return p.finish(m, NodeKind::LifetimeParam);
 }
 
-bool parse_const_param_rest(Parser& p, Parser::Marker m) {
+bool parse_const_param_rest(Parser& p, Marker m) {
   p.bump();  // `const`
   if (!is_name(p.peek())) return p.fail("const parameter name");
   p.bump();
   if (!p.eat_punct(':')) return p.fail("`:`");
   if (!parse_type_node(p)) return false;
   if (p.eat_punct('=') && !parse_expr(p, ExprContext::ConstArg)) return false;
-  return finish_node(p, m, NodeKind::ConstParam);
+  return p.finish(m, NodeKind::ConstParam);
 }
 
-bool parse_type_param_rest(Parser& p, Parser::Marker m) {
+bool parse_type_param_rest(Parser& p, Marker m) {
   p.bump();  // the name
   if (p.eat_punct(':') && !parse_bounds(p)) return false;
   if (p.eat_punct('=') && !parse_type_node(p)) return false;
-  return finish_node(p, m, NodeKind::TypeParam);
+  return p.finish(m, NodeKind::TypeParam);
 }
 
 bool parse_generic_param(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_outer_attributes(p)) return false;
   if (p.peek_lifetime()) return parse_lifetime_param_rest(p, m);
   if (p.peek_keyword("const")) return parse_const_param_rest(p, m);
@@ -85,7 +85,7 @@ bool parse_trait_bound_body(Parser& p) {
 }
 
 bool parse_trait_bound(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (p.peek_open(Delimiter::Paren)) {
     if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
     if (!parse_trait_bound_body(p)) return false;
@@ -94,12 +94,12 @@ bool parse_trait_bound(Parser& p) {
   } else if (!parse_trait_bound_body(p)) {
     return false;
   }
-  return finish_node(p, m, NodeKind::TraitBound);
+  return p.finish(m, NodeKind::TraitBound);
 }
 
 // `use<'a, T>`: the generic parameters an opaque type captures.
 VARN_OUT_OF_LINE bool parse_precise_capture(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();  // `use`
   if (!p.eat_punct('<')) return p.fail("`<`");
   while (!p.peek_punct('>')) {
@@ -114,7 +114,7 @@ VARN_OUT_OF_LINE bool parse_precise_capture(Parser& p) {
     if (!p.peek_punct('>')) return p.fail("`,` or `>`");
   }
   p.bump();
-  return finish_node(p, m, NodeKind::PreciseCapture);
+  return p.finish(m, NodeKind::PreciseCapture);
 }
 
 bool peek_predicate_start(const Parser& p) {
@@ -138,57 +138,57 @@ bool parse_bounds(Parser& p) {
   return true;
 }
 
-bool parse_trait_bound_after_binder(Parser& p, Parser::Marker m) {
+bool parse_trait_bound_after_binder(Parser& p, Marker m) {
   bool modifiers = false;
   if (!parse_bound_modifiers(p, &modifiers)) return false;
   if (!parse_grouped_path(p, PathStyle::Type)) return false;
-  return finish_node(p, m, NodeKind::TraitBound);
+  return p.finish(m, NodeKind::TraitBound);
 }
 
 bool parse_bound_lifetimes(Parser& p) {
   Parser::Level level(p, Parser::Opens::Bracket);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.eat_keyword("for")) return p.fail("`for`");
   if (!p.eat_punct('<')) return p.fail("`<`");
   if (!parse_param_list_rest(p)) return false;
-  return finish_node(p, m, NodeKind::BoundLifetimes);
+  return p.finish(m, NodeKind::BoundLifetimes);
 }
 
 bool parse_generics(Parser& p) {
   if (!p.peek_punct('<')) return true;
   Parser::Level level(p, Parser::Opens::Bracket);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();
   if (!parse_param_list_rest(p)) return false;
-  return finish_node(p, m, NodeKind::Generics);
+  return p.finish(m, NodeKind::Generics);
 }
 
 bool parse_where_predicate_node(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (p.peek_lifetime()) {
     if (!parse_lifetime(p)) return false;
     if (!p.eat_punct(':')) return p.fail("`:`");
     if (!parse_lifetime_bounds(p)) return false;
-    return finish_node(p, m, NodeKind::LifetimePredicate);
+    return p.finish(m, NodeKind::LifetimePredicate);
   }
   if (p.peek_keyword("for") && !parse_bound_lifetimes(p)) return false;
   if (!parse_type_node(p)) return false;
   if (!p.eat_punct(':')) return p.fail("`:`");
   if (!parse_bounds(p)) return false;
-  return finish_node(p, m, NodeKind::TypePredicate);
+  return p.finish(m, NodeKind::TypePredicate);
 }
 
 bool parse_where_clause(Parser& p) {
   if (!p.peek_keyword("where")) return true;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();
   while (peek_predicate_start(p)) {
     if (!parse_where_predicate_node(p)) return false;
     if (!p.eat_punct(',')) break;
   }
-  return finish_node(p, m, NodeKind::WhereClause);
+  return p.finish(m, NodeKind::WhereClause);
 }
 
 }  // namespace varn

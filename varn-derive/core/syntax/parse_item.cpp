@@ -18,7 +18,7 @@ bool peek_unsafe_field(const Parser& p) {
 }
 
 bool parse_field(Parser& p, FieldStyle style) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_outer_attributes(p) || !parse_visibility(p)) return false;
   if (peek_unsafe_field(p)) p.bump();
   if (style == FieldStyle::Named) {
@@ -28,13 +28,13 @@ bool parse_field(Parser& p, FieldStyle style) {
   }
   if (!parse_type_node(p)) return false;
   if (p.eat_punct('=') && !parse_expr(p, ExprContext::Normal)) return false;
-  return finish_node(p, m, NodeKind::Field);
+  return p.finish(m, NodeKind::Field);
 }
 
 // `{ a: A, b: B }` or `(A, B)`: comma-separated fields, trailing comma
 // allowed.
 bool parse_fields(Parser& p, FieldStyle style) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   bool named = style == FieldStyle::Named;
   if (!p.enter_group(named ? Delimiter::Brace : Delimiter::Paren, named ? "`{`" : "`(`"))
     return false;
@@ -44,22 +44,22 @@ bool parse_fields(Parser& p, FieldStyle style) {
     if (!p.eat_punct(',')) return p.fail(named ? "`,` or `}`" : "`,` or `)`");
   }
   if (!p.leave_group()) return false;
-  return finish_node(p, m, named ? NodeKind::FieldsNamed : NodeKind::FieldsUnnamed);
+  return p.finish(m, named ? NodeKind::FieldsNamed : NodeKind::FieldsUnnamed);
 }
 
 bool parse_variant(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_outer_attributes(p) || !parse_visibility(p)) return false;
   if (!is_name(p.peek())) return p.fail("variant name");
   p.bump();
   if (p.peek_open(Delimiter::Brace) && !parse_fields(p, FieldStyle::Named)) return false;
   if (p.peek_open(Delimiter::Paren) && !parse_fields(p, FieldStyle::Unnamed)) return false;
   if (p.eat_punct('=') && !parse_expr(p, ExprContext::Normal)) return false;
-  return finish_node(p, m, NodeKind::Variant);
+  return p.finish(m, NodeKind::Variant);
 }
 
 bool parse_variants(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (!p.at_end()) {
     if (!parse_variant(p)) return false;
@@ -67,12 +67,12 @@ bool parse_variants(Parser& p) {
     if (!p.eat_punct(',')) return p.fail("`,` or `}`");
   }
   if (!p.leave_group()) return false;
-  return finish_node(p, m, NodeKind::Variants);
+  return p.finish(m, NodeKind::Variants);
 }
 
 // The where clause stands before braced fields and a unit struct's `;`, but
 // after a tuple struct's fields.
-bool parse_struct_body(Parser& p, bool had_generics) {
+bool parse_struct_item_body(Parser& p, bool had_generics) {
   if (p.peek_open(Delimiter::Paren)) {
     if (!parse_fields(p, FieldStyle::Unnamed)) return false;
     bool had_where = p.peek_keyword("where");
@@ -103,7 +103,7 @@ bool parse_braced_body(Parser& p, bool had_generics, bool variants) {
 }  // namespace
 
 bool parse_derive_input_node(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_outer_attributes(p) || !parse_visibility(p)) return false;
   enum class Kind { Struct, Enum, Union } kind;
   if (p.peek_keyword("struct")) {
@@ -121,10 +121,10 @@ bool parse_derive_input_node(Parser& p) {
   p.bump();
   bool had_generics = p.peek_punct('<');
   if (!parse_generics(p)) return false;
-  bool body = kind == Kind::Struct ? parse_struct_body(p, had_generics)
+  bool body = kind == Kind::Struct ? parse_struct_item_body(p, had_generics)
                                    : parse_braced_body(p, had_generics, kind == Kind::Enum);
   if (!body) return false;
-  return finish_node(p, m, NodeKind::DeriveInput);
+  return p.finish(m, NodeKind::DeriveInput);
 }
 
 }  // namespace varn

@@ -21,7 +21,6 @@ bool is_reserved_word(const Token& t);
 bool is_name(const Token& t);
 
 // `::` starting `ahead` token trees on.
-// Inline: asked before and after every path segment.
 inline bool peek_path_sep(const Parser& p, size_t ahead = 0) {
   const Token& first = p.peek(ahead);
   return first.is_punct(':') && first.spacing == Spacing::Joint && p.peek_punct(':', ahead + 1);
@@ -34,12 +33,6 @@ bool peek_path_start(const Parser& p, size_t ahead = 0);
 bool peek_type_start(const Parser& p);
 // Something a bound (trait, lifetime or `use<...>`) can begin with.
 bool peek_bound_start(const Parser& p, size_t ahead = 0);
-
-// Finishes the node begun at `m`; false (with the error recorded) when the
-// tree would grow too tall.
-inline bool finish_node(Parser& p, Parser::Marker m, NodeKind kind) {
-  return p.finish(m, kind).has_value();
-}
 
 // parse_attr.cpp: one attribute at its `#`, outer (`#[…]`) or inner
 // (`#![…]`).
@@ -54,7 +47,7 @@ bool parse_grouped_path(Parser& p, PathStyle style);
 bool parse_bound(Parser& p);
 // parse_generics.cpp: the rest of a trait bound whose `for<...>` binder is
 // already parsed from `m` on; finishes the TraitBound at `m`.
-bool parse_trait_bound_after_binder(Parser& p, Parser::Marker m);
+bool parse_trait_bound_after_binder(Parser& p, Marker m);
 
 // parse_type.cpp: `-> type`, as a ReturnType node.
 bool parse_return_type(Parser& p);

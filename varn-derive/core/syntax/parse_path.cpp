@@ -14,7 +14,7 @@ bool is_segment_name(const Token& t, PathStyle style) {
 }
 
 VARN_OUT_OF_LINE bool parse_paren_args(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
   while (!p.at_end()) {
     if (!parse_type_node(p)) return false;
@@ -23,12 +23,12 @@ VARN_OUT_OF_LINE bool parse_paren_args(Parser& p) {
   }
   if (!p.leave_group()) return false;
   if (p.peek_op("->") && !parse_return_type(p)) return false;
-  return finish_node(p, m, NodeKind::ParenArgs);
+  return p.finish(m, NodeKind::ParenArgs);
 }
 
 bool parse_segment(Parser& p, PathStyle style) {
   if (!is_segment_name(p.peek(), style)) return p.fail("identifier");
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();
   bool turbofish = peek_path_sep(p) && p.peek_punct('<', 2);
   if (style == PathStyle::Type && p.peek_punct('<')) {
@@ -39,7 +39,7 @@ bool parse_segment(Parser& p, PathStyle style) {
   } else if (style == PathStyle::Type && p.peek_open(Delimiter::Paren)) {
     if (!parse_paren_args(p)) return false;
   }
-  return finish_node(p, m, NodeKind::PathSegment);
+  return p.finish(m, NodeKind::PathSegment);
 }
 
 // Whether the next generic argument binds an associated item: `Name =`,
@@ -49,33 +49,27 @@ bool parse_segment(Parser& p, PathStyle style) {
 // the end of the enclosing group and gives up past the nesting bound, where
 // the parse proper reports the error.
 VARN_OUT_OF_LINE bool assoc_binding_ahead(Parser& p) {
-  const std::vector<Token>& tokens = p.tree().tokens.tokens;
-  size_t i = p.position();
-  if (i >= tokens.size() || tokens[i].kind != TokenKind::Ident) return false;
-  ++i;
-  if (i < tokens.size() && tokens[i].is_punct('<')) {
+  Lookahead look = p.look();
+  if (!look.peek_ident()) return false;
+  look = look.skip(1);
+  if (look.peek_punct('<')) {
     int depth = 0;
-    while (i < tokens.size()) {
-      const Token& t = tokens[i];
-      if (t.kind == TokenKind::Close) return false;
-      if (t.kind == TokenKind::Open) {
-        i = t.partner + 1;
-        continue;
-      }
-      ++i;
-      bool arrow = t.is_punct('>') && tokens[i - 2].is_punct('-') &&
-                   tokens[i - 2].spacing == Spacing::Joint;
+    bool after_minus = false;  // the `>` of `->` closes nothing
+    while (!look.at_end()) {
+      const Token& t = look.peek();
+      look = look.skip(1);
+      const bool arrow = t.is_punct('>') && after_minus;
+      after_minus = t.is_punct('-') && t.spacing == Spacing::Joint;
+      if (t.kind == TokenKind::Open) continue;  // the whole group
       if (t.is_punct('<') && ++depth > kMaxNesting) return false;
       if (t.is_punct('>') && !arrow && --depth == 0) break;
     }
     if (depth != 0) return false;
   }
-  if (i >= tokens.size()) return false;
-  const Token& t = tokens[i];
-  bool joined_to_next = t.spacing == Spacing::Joint && i + 1 < tokens.size();
-  if (t.is_punct('='))
-    return !(joined_to_next && (tokens[i + 1].is_punct('=') || tokens[i + 1].is_punct('>')));
-  if (t.is_punct(':')) return !(joined_to_next && tokens[i + 1].is_punct(':'));
+  const Token& t = look.peek();
+  const bool joined_to_next = t.spacing == Spacing::Joint;
+  if (t.is_punct('=')) return !(joined_to_next && (look.peek_punct('=', 1) || look.peek_punct('>', 1)));
+  if (t.is_punct(':')) return !(joined_to_next && look.peek_punct(':', 1));
   return false;
 }
 
@@ -113,25 +107,25 @@ VARN_OUT_OF_LINE bool parse_group_arg(Parser& p) {
 }
 
 VARN_OUT_OF_LINE bool parse_assoc_binding(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();
   if (p.peek_punct('<') && !parse_angle_args(p)) return false;
   if (p.eat_punct(':')) {
     if (!parse_bounds(p)) return false;
-    return finish_node(p, m, NodeKind::Constraint);
+    return p.finish(m, NodeKind::Constraint);
   }
   p.bump();  // `=`, as assoc_binding_ahead found
   if (p.peek_open(Delimiter::None)) {
     if (!parse_group_arg(p)) return false;
     bool type = is_type_kind(*p.last_kind());
-    return finish_node(p, m, type ? NodeKind::AssocType : NodeKind::AssocConst);
+    return p.finish(m, type ? NodeKind::AssocType : NodeKind::AssocConst);
   }
   if (peek_const_value(p)) {
     if (!parse_expr(p, ExprContext::ConstArg)) return false;
-    return finish_node(p, m, NodeKind::AssocConst);
+    return p.finish(m, NodeKind::AssocConst);
   }
   if (!parse_type_node(p)) return false;
-  return finish_node(p, m, NodeKind::AssocType);
+  return p.finish(m, NodeKind::AssocType);
 }
 
 bool parse_generic_arg(Parser& p) {
@@ -146,24 +140,24 @@ bool parse_generic_arg(Parser& p) {
 
 bool parse_lifetime(Parser& p) {
   if (!p.peek_lifetime()) return p.fail("lifetime");
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   bool grouped = p.peek_open(Delimiter::None);
   if (grouped && !p.enter_group(Delimiter::None, "lifetime")) return false;
   p.bump();
   p.bump();
   if (grouped && !p.leave_group()) return false;
-  return finish_node(p, m, NodeKind::Lifetime);
+  return p.finish(m, NodeKind::Lifetime);
 }
 
 bool parse_path(Parser& p, PathStyle style) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (peek_path_sep(p)) p.bump_op("::");
   for (;;) {
     if (!parse_segment(p, style)) return false;
     if (!peek_path_sep(p)) break;
     p.bump_op("::");
   }
-  return finish_node(p, m, NodeKind::Path);
+  return p.finish(m, NodeKind::Path);
 }
 
 bool parse_grouped_path(Parser& p, PathStyle style) {
@@ -179,18 +173,18 @@ bool parse_grouped_path(Parser& p, PathStyle style) {
 bool parse_qself(Parser& p) {
   Parser::Level level(p, Parser::Opens::Bracket);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.eat_punct('<')) return p.fail("`<`");
   if (!parse_type_node(p)) return false;
   if (p.eat_keyword("as") && !parse_grouped_path(p, PathStyle::Type)) return false;
   if (!p.eat_punct('>')) return p.fail("`as` or `>`");
-  return finish_node(p, m, NodeKind::QSelf);
+  return p.finish(m, NodeKind::QSelf);
 }
 
 bool parse_angle_args(Parser& p) {
   Parser::Level level(p, Parser::Opens::Bracket);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.eat_punct('<')) return p.fail("`<`");
   while (!p.peek_punct('>')) {
     if (!parse_generic_arg(p)) return false;
@@ -198,7 +192,7 @@ bool parse_angle_args(Parser& p) {
     if (!p.peek_punct('>')) return p.fail("`,` or `>`");
   }
   p.bump();
-  return finish_node(p, m, NodeKind::AngleArgs);
+  return p.finish(m, NodeKind::AngleArgs);
 }
 
 }  // namespace varn

@@ -14,16 +14,16 @@ bool parse_bounds_for(Parser& p, TypeContext ctx) {
 
 // After a type's first bound: `+ more`, for a trait object of old editions
 // (`Box<Error + Send>`), finished at `m`.
-bool parse_bare_object_rest(Parser& p, Parser::Marker m) {
+bool parse_bare_object_rest(Parser& p, Marker m) {
   p.bump();  // `+`
   if (!parse_bounds(p)) return false;
-  return finish_node(p, m, NodeKind::TypeTraitObject);
+  return p.finish(m, NodeKind::TypeTraitObject);
 }
 
 // `(...)`: unit, tuple, parenthesised type, or the parenthesised first bound
 // of a bare trait object `(Tr) + Send`, which the `+` after the group tells.
 VARN_OUT_OF_LINE bool parse_paren_type(Parser& p, TypeContext ctx) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
     if (!parse_bound(p)) return false;
     return parse_bare_object_rest(p, m);
@@ -31,12 +31,12 @@ VARN_OUT_OF_LINE bool parse_paren_type(Parser& p, TypeContext ctx) {
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
   if (p.at_end()) {
     if (!p.leave_group()) return false;
-    return finish_node(p, m, NodeKind::TypeTuple);
+    return p.finish(m, NodeKind::TypeTuple);
   }
   if (!parse_type_node(p)) return false;
   if (p.at_end()) {
     if (!p.leave_group()) return false;
-    return finish_node(p, m, NodeKind::TypeParen);
+    return p.finish(m, NodeKind::TypeParen);
   }
   if (!p.eat_punct(',')) return p.fail("`,` or `)`");
   while (!p.at_end()) {
@@ -45,12 +45,12 @@ VARN_OUT_OF_LINE bool parse_paren_type(Parser& p, TypeContext ctx) {
     if (!p.eat_punct(',')) return p.fail("`,` or `)`");
   }
   if (!p.leave_group()) return false;
-  return finish_node(p, m, NodeKind::TypeTuple);
+  return p.finish(m, NodeKind::TypeTuple);
 }
 
 // `[T]` or `[T; N]`.
 VARN_OUT_OF_LINE bool parse_bracket_type(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.enter_group(Delimiter::Bracket, "`[`")) return false;
   if (!parse_type_node(p)) return false;
   NodeKind kind = NodeKind::TypeSlice;
@@ -60,13 +60,13 @@ VARN_OUT_OF_LINE bool parse_bracket_type(Parser& p) {
   }
   if (!p.at_end()) return p.fail(kind == NodeKind::TypeSlice ? "`;` or `]`" : "`]`");
   if (!p.leave_group()) return false;
-  return finish_node(p, m, kind);
+  return p.finish(m, kind);
 }
 
 // A type that a macro substituted, in an invisible group; before a `+`,
 // a path fragment that begins a bare trait object (`$p + Send`).
 VARN_OUT_OF_LINE bool parse_type_group(Parser& p, TypeContext ctx) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (ctx == TypeContext::Full && p.peek_punct('+', 1)) {
     if (!parse_bound(p)) return false;
     return parse_bare_object_rest(p, m);
@@ -74,40 +74,40 @@ VARN_OUT_OF_LINE bool parse_type_group(Parser& p, TypeContext ctx) {
   if (!p.enter_group(Delimiter::None, "a type")) return false;
   if (!parse_type_node(p)) return false;
   if (!p.leave_group()) return false;
-  return finish_node(p, m, NodeKind::TypeGroup);
+  return p.finish(m, NodeKind::TypeGroup);
 }
 
 VARN_OUT_OF_LINE bool parse_pointer_type(Parser& p) {
   Parser::Level level(p, Parser::Opens::Prefix);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();  // `*`
   if (!p.eat_keyword("const") && !p.eat_keyword("mut")) return p.fail("`const` or `mut`");
   if (!parse_type_node(p, TypeContext::NoBounds)) return false;
-  return finish_node(p, m, NodeKind::TypePtr);
+  return p.finish(m, NodeKind::TypePtr);
 }
 
 // `&'a mut T`; `&&T` arrives as two `&` and so nests naturally.
 VARN_OUT_OF_LINE bool parse_reference_type(Parser& p) {
   Parser::Level level(p, Parser::Opens::Prefix);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();  // `&`
   if (p.peek_lifetime() && !parse_lifetime(p)) return false;
   p.eat_keyword("mut");
   if (!parse_type_node(p, TypeContext::NoBounds)) return false;
-  return finish_node(p, m, NodeKind::TypeReference);
+  return p.finish(m, NodeKind::TypeReference);
 }
 
 VARN_OUT_OF_LINE bool parse_single_token_type(Parser& p, NodeKind kind) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();
-  return finish_node(p, m, kind);
+  return p.finish(m, kind);
 }
 
 // One parameter of a function pointer, or its closing `...`.
 bool parse_bare_fn_param(Parser& p, bool* variadic) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_outer_attributes(p)) return false;
   const Token& t = p.peek();
   if ((is_name(t) || t.is_ident("_") || t.is_punct('_')) && peek_single_colon(p, 1)) {
@@ -118,30 +118,29 @@ bool parse_bare_fn_param(Parser& p, bool* variadic) {
     p.bump_op("...");
     p.eat_punct(',');
     *variadic = true;
-    return finish_node(p, m, NodeKind::Variadic);
+    return p.finish(m, NodeKind::Variadic);
   }
   if (!parse_type_node(p)) return false;
-  return finish_node(p, m, NodeKind::BareFnArg);
+  return p.finish(m, NodeKind::BareFnArg);
 }
 
 // A macro's literal fragment naming the ABI, `extern $abi fn()`: an
 // invisible group holding one literal.
 bool abi_fragment_ahead(Parser& p) {
   if (!p.peek_open(Delimiter::None)) return false;
-  const std::vector<Token>& tokens = p.tree().tokens.tokens;
-  TokenIndex open = p.position();
-  return tokens[open].partner == open + 2 && tokens[open + 1].kind == TokenKind::Literal;
+  const Lookahead inside = p.look().group();
+  return inside.peek().kind == TokenKind::Literal && inside.skip(1).at_end();
 }
 
 // `unsafe extern "C" fn(A, b: B, ...) -> R`, finished at `m`, where a
 // `for<...>` binder may already stand.
-VARN_OUT_OF_LINE bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
+VARN_OUT_OF_LINE bool parse_bare_fn_rest(Parser& p, Marker m) {
   p.eat_keyword("unsafe");
   if (p.peek_keyword("extern")) {
-    Parser::Marker abi = p.start();
+    Marker abi = p.start();
     p.bump();
     if (p.peek().kind == TokenKind::Literal || abi_fragment_ahead(p)) p.bump();
-    if (!finish_node(p, abi, NodeKind::Abi)) return false;
+    if (!p.finish(abi, NodeKind::Abi)) return false;
   }
   if (!p.eat_keyword("fn")) return p.fail("`fn`");
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
@@ -154,7 +153,7 @@ VARN_OUT_OF_LINE bool parse_bare_fn_rest(Parser& p, Parser::Marker m) {
   }
   if (!p.leave_group()) return false;
   if (p.peek_op("->") && !parse_return_type(p)) return false;
-  return finish_node(p, m, NodeKind::TypeBareFn);
+  return p.finish(m, NodeKind::TypeBareFn);
 }
 
 bool peek_bare_fn_after_binder(const Parser& p) {
@@ -164,19 +163,19 @@ bool peek_bare_fn_after_binder(const Parser& p) {
 // `for<'a>` starts a function pointer or, in old editions, a bare trait
 // object `for<'a> Fn(&'a u8)`.
 VARN_OUT_OF_LINE bool parse_for_type(Parser& p, TypeContext ctx) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_bound_lifetimes(p)) return false;
   if (peek_bare_fn_after_binder(p)) return parse_bare_fn_rest(p, m);
   if (!parse_trait_bound_after_binder(p, m)) return false;
   if (ctx == TypeContext::Full && p.peek_punct('+')) return parse_bare_object_rest(p, m);
-  return finish_node(p, m, NodeKind::TypeTraitObject);
+  return p.finish(m, NodeKind::TypeTraitObject);
 }
 
 VARN_OUT_OF_LINE bool parse_keyword_bounds_type(Parser& p, TypeContext ctx, NodeKind kind) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   p.bump();  // `impl` or `dyn`
   if (!parse_bounds_for(p, ctx)) return false;
-  return finish_node(p, m, kind);
+  return p.finish(m, kind);
 }
 
 // Whether the `dyn` at the cursor begins a trait object: a bound follows it.
@@ -189,30 +188,30 @@ bool peek_dyn_bound(const Parser& p) {
 
 // `<T as Tr>::X`: the `::` after the qualified self belongs to the type.
 VARN_OUT_OF_LINE bool parse_qualified_path_type(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_qself(p)) return false;
   if (!peek_path_sep(p)) return p.fail("`::`");
   p.bump_op("::");
   if (!parse_path(p, PathStyle::Type)) return false;
-  return finish_node(p, m, NodeKind::TypePath);
+  return p.finish(m, NodeKind::TypePath);
 }
 
 // A path, a macro call `m!(...)`, or the first bound of a bare trait object.
 VARN_OUT_OF_LINE bool parse_path_type(Parser& p, TypeContext ctx) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!parse_path(p, PathStyle::Type)) return false;
   if (p.peek_punct('!') && p.peek(1).kind == TokenKind::Open) {
     p.bump();
     p.bump_group_raw();
-    return finish_node(p, m, NodeKind::TypeMacro);
+    return p.finish(m, NodeKind::TypeMacro);
   }
   if (ctx == TypeContext::Full && p.peek_punct('+')) {
     // The path already parsed becomes the trait bound, so nothing is
     // parsed twice.
-    if (!finish_node(p, m, NodeKind::TraitBound)) return false;
+    if (!p.finish(m, NodeKind::TraitBound)) return false;
     return parse_bare_object_rest(p, m);
   }
-  return finish_node(p, m, NodeKind::TypePath);
+  return p.finish(m, NodeKind::TypePath);
 }
 
 }  // namespace
@@ -220,10 +219,10 @@ VARN_OUT_OF_LINE bool parse_path_type(Parser& p, TypeContext ctx) {
 bool parse_return_type(Parser& p) {
   Parser::Level level(p, Parser::Opens::Prefix);
   if (!level.ok()) return false;
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (!p.eat_op("->")) return p.fail("`->`");
   if (!parse_type_node(p, TypeContext::NoBounds)) return false;
-  return finish_node(p, m, NodeKind::ReturnType);
+  return p.finish(m, NodeKind::ReturnType);
 }
 
 bool parse_type_node(Parser& p, TypeContext ctx) {

@@ -4,60 +4,59 @@
 
 namespace varn {
 
-Parser::Parser(Tree& tree) : tree_(tree) {
-  bound_ = static_cast<TokenIndex>(tree_.tokens.size());
-  // A node per token at most, in practice; sized once instead of growing
-  // through every power of two.
+Parser::Parser(Tree& tree)
+    : tree_(tree),
+      cursor_(tree.tokens.tokens.data(), TokenIndex(), TokenIndex(static_cast<uint32_t>(tree.tokens.size())),
+              end_token_) {
+  // A node per token at most, in practice.
   const size_t n = tree_.tokens.size();
   tree_.nodes.reserve(n);
   tree_.elements.reserve(2 * n);
   heights_.reserve(n);
   pending_.reserve(n);
-  // Groups rarely nest deeper than this, so a derive allocates it once.
   groups_.reserve(16);
-  end_token_.kind = TokenKind::Punct;  // empty text: matches no test
+  end_token_.kind = TokenKind::End;
   end_token_.span = tree_.tokens.empty() ? Span::call_site() : tree_.tokens.tokens.back().span;
 }
 
-TokenIndex Parser::next_tree(TokenIndex i) const {
-  const Token& t = token_at(i);
-  return t.kind == TokenKind::Open ? t.partner + 1 : i + 1;
+const Token& Lookahead::peek(size_t ahead) const {
+  TokenIndex i = begin_;
+  for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
+  return i < end_ ? at(i) : *end_token_;
 }
 
-const Token& Parser::peek_ahead(size_t ahead) const {
-  TokenIndex i = pos_;
-  for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
-  return i < bound_ ? token_at(i) : end_token_;
-}
-
-bool Parser::peek_lifetime(size_t ahead) const {
-  TokenIndex i = pos_;
-  for (size_t k = 0; k < ahead && i < bound_; ++k) i = next_tree(i);
+bool Lookahead::peek_lifetime(size_t ahead) const {
+  TokenIndex i = begin_;
+  for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
   // A lifetime fragment of a macro arrives in an invisible group.
-  if (i < bound_ && token_at(i).is_open(Delimiter::None) && token_at(i).partner == i + 3) ++i;
-  if (i + 1 >= bound_) return false;
-  const Token& quote = token_at(i);
-  return quote.is_punct('\'') && quote.spacing == Spacing::Joint &&
-         token_at(i + 1).kind == TokenKind::Ident;
+  if (i < end_ && at(i).is_open(Delimiter::None) && at(i).partner == (i + 3).index) ++i;
+  if (i + 1 >= end_) return false;
+  const Token& quote = at(i);
+  return quote.is_punct('\'') && quote.spacing == Spacing::Joint && at(i + 1).kind == TokenKind::Ident;
 }
 
-bool Parser::peek_op(std::string_view op) const {
-  if (op.empty() || pos_ + op.size() > bound_) return false;
+bool Lookahead::peek_op(std::string_view op) const {
+  if (op.empty() || begin_ + static_cast<uint32_t>(op.size()) > end_) return false;
   for (size_t k = 0; k < op.size(); ++k) {
-    const Token& t = token_at(pos_ + static_cast<TokenIndex>(k));
+    const Token& t = at(begin_ + static_cast<uint32_t>(k));
     if (!t.is_punct(op[k])) return false;
     if (k + 1 < op.size() && t.spacing != Spacing::Joint) return false;
   }
   return true;
 }
 
-size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end) {
+size_t Lookahead::outer_attribute_trees() const {
   size_t trees = 0;
-  for (TokenIndex i = begin;
-       i + 1 < end && tokens[i].is_punct('#') && tokens[i + 1].is_open(Delimiter::Bracket);
-       i = tokens[i + 1].partner + 1)
+  for (TokenIndex i = begin_; i + 1 < end_ && at(i).is_punct('#') && at(i + 1).is_open(Delimiter::Bracket);
+       i = TokenIndex(at(i + 1).partner + 1))
     trees += 2;
   return trees;
+}
+
+Lookahead Lookahead::group(size_t ahead) const {
+  const TokenIndex open = index(ahead);
+  if (open >= end_ || at(open).kind != TokenKind::Open) return Lookahead(tokens_, end_, end_, *end_token_);
+  return Lookahead(tokens_, open + 1, TokenIndex(at(open).partner), *end_token_);
 }
 
 void Parser::bump_op(std::string_view op) {
@@ -74,37 +73,34 @@ bool Parser::enter_group(Delimiter d, const char* expected) {
   if (!peek_open(d)) return fail(expected);
   const Nesting outside = nesting_;
   if (!open_level(Opens::Bracket)) return false;
-  groups_.push_back(OpenGroup{bound_, outside});
-  bound_ = token_at(pos_).partner;
-  pending_.push_back(Element::token(pos_++));
+  groups_.push_back(OpenGroup{cursor_.end_, outside});
+  cursor_.end_ = TokenIndex(token_at(cursor_.begin_).partner);
+  pending_.push_back(Element::token(cursor_.begin_));
+  ++cursor_.begin_;
   return true;
 }
 
 bool Parser::leave_group() {
-  if (pos_ != bound_) return fail_at(pos_, "unexpected token");
-  pending_.push_back(Element::token(pos_++));
-  bound_ = groups_.back().bound;
+  if (cursor_.begin_ != cursor_.end_) return fail_at(cursor_.begin_, "unexpected token");
+  pending_.push_back(Element::token(cursor_.begin_));
+  ++cursor_.begin_;
+  cursor_.end_ = groups_.back().bound;
   nesting_ = groups_.back().nesting;
   groups_.pop_back();
   return true;
 }
 
 void Parser::bump_group_raw() {
-  TokenIndex close = token_at(pos_).partner;
-  for (TokenIndex i = pos_; i <= close; ++i) pending_.push_back(Element::token(i));
-  pos_ = close + 1;
+  const TokenIndex close(token_at(cursor_.begin_).partner);
+  for (TokenIndex i = cursor_.begin_; i <= close; ++i) pending_.push_back(Element::token(i));
+  cursor_.begin_ = close + 1;
 }
 
-std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
-  // The failures are calls out of line: their messages, built in here, made
-  // every call save registers and a frame it did not use.
-  if (m >= pending_.size()) return fail_empty_node();
-  const size_t count = pending_.size() - m;
-  const Element* children = pending_.data() + m;
-  // The height is measured first, so that the children are copied only into
-  // a node that is within bounds, and then in one block: every node's
-  // children pass through here, and a push per element would be the
-  // parser's largest cost.
+bool Parser::finish(Marker m, NodeKind kind) {
+  if (m.pending >= pending_.size()) return fail_empty_node();
+  const size_t count = pending_.size() - m.pending;
+  const Element* children = pending_.data() + m.pending;
+  // The height is measured first, so that only a node within bounds is made.
   uint32_t height = 1;
   for (size_t i = 0; i < count; ++i)
     if (children[i].is_node() && heights_[children[i].as_node().index] >= height)
@@ -115,20 +111,14 @@ std::optional<NodeId> Parser::finish(Marker m, NodeKind kind) {
   NodeId id{static_cast<uint32_t>(tree_.nodes.size())};
   tree_.nodes.push_back(Node{kind, first, static_cast<uint32_t>(count)});
   heights_.push_back(height);
-  pending_.resize(m + 1);
-  pending_[m] = Element::node(id);
-  return id;
+  pending_.resize(m.pending + 1);
+  pending_[m.pending] = Element::node(id);
+  return true;
 }
 
-std::nullopt_t Parser::fail_empty_node() {
-  fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, "internal error: empty syntax node");
-  return std::nullopt;
-}
+bool Parser::fail_empty_node() { return fail_at(cursor_.begin_.index < tree_.tokens.size() ? cursor_.begin_ : TokenIndex(), "internal error: empty syntax node"); }
 
-std::nullopt_t Parser::fail_too_tall() {
-  fail_at(pos_ > 0 ? pos_ - 1 : 0, kNestingTooDeep);
-  return std::nullopt;
-}
+bool Parser::fail_too_tall() { return fail_at(cursor_.begin_ > TokenIndex() ? cursor_.begin_ - 1 : TokenIndex(), kNestingTooDeep); }
 
 std::optional<NodeKind> Parser::last_kind() const {
   if (pending_.empty() || !pending_.back().is_node()) return std::nullopt;
@@ -136,12 +126,12 @@ std::optional<NodeKind> Parser::last_kind() const {
 }
 
 Parser::Checkpoint Parser::save() const {
-  return Checkpoint{pos_,
+  return Checkpoint{cursor_.begin_,
                     pending_.size(),
                     tree_.nodes.size(),
                     tree_.elements.size(),
                     heights_.size(),
-                    bound_,
+                    cursor_.end_,
                     groups_.size(),
                     nesting_,
                     waiting_operators_.size(),
@@ -149,12 +139,12 @@ Parser::Checkpoint Parser::save() const {
 }
 
 void Parser::restore(const Checkpoint& c) {
-  pos_ = c.pos;
+  cursor_.begin_ = c.pos;
   pending_.resize(c.pending);
   tree_.nodes.resize(c.nodes);
   tree_.elements.resize(c.elements);
   heights_.resize(c.heights);
-  bound_ = c.bound;
+  cursor_.end_ = c.bound;
   groups_.resize(c.groups);
   nesting_ = c.nesting;
   // An expression that failed part-way leaves its waiting operators behind.
@@ -163,13 +153,13 @@ void Parser::restore(const Checkpoint& c) {
 }
 
 Parser::GroupContent Parser::group_content(TokenIndex open) const {
-  return open < group_contents_.size() ? group_contents_[open] : GroupContent::Unknown;
+  return open.index < group_contents_.size() ? group_contents_[open.index] : GroupContent::Unknown;
 }
 
 void Parser::remember_group_content(TokenIndex open, GroupContent content) {
-  if (open >= tree_.tokens.size()) return;
+  if (open.index >= tree_.tokens.size()) return;
   if (group_contents_.empty()) group_contents_.resize(tree_.tokens.size(), GroupContent::Unknown);
-  group_contents_[open] = content;
+  group_contents_[open.index] = content;
 }
 
 namespace {
@@ -210,6 +200,9 @@ void describe(const Token& t, std::string& out) {
       out += delimiter_close_text(t.delimiter);
       out += '`';
       return;
+    case TokenKind::End:
+      out += "the end";
+      return;
   }
 }
 
@@ -219,11 +212,11 @@ bool Parser::fail(const char* expected) {
   if (failed()) return false;
   std::string text = at_end() ? "unexpected end of input, expected " : "expected ";
   text += expected;
-  Span span = bound_ < tree_.tokens.size() ? token_at(bound_).span : end_token_.span;
+  Span span = cursor_.end_.index < tree_.tokens.size() ? token_at(cursor_.end_).span : end_token_.span;
   if (!at_end()) {
     text += ", found ";
-    describe(token_at(pos_), text);
-    span = token_at(pos_).span;
+    describe(token_at(cursor_.begin_), text);
+    span = token_at(cursor_.begin_).span;
   }
   error_.messages.push_back(ErrorMessage{std::move(text), span, span});
   return false;
@@ -231,13 +224,13 @@ bool Parser::fail(const char* expected) {
 
 bool Parser::fail_at(TokenIndex t, const char* message) {
   if (failed()) return false;
-  Span span = t < tree_.tokens.size() ? token_at(t).span : end_token_.span;
+  Span span = t.index < tree_.tokens.size() ? token_at(t).span : end_token_.span;
   error_.messages.push_back(ErrorMessage{message, span, span});
   return false;
 }
 
 Error Parser::take_error() { return std::move(error_); }
 
-bool Parser::fail_nesting() { return fail_at(pos_ < tree_.tokens.size() ? pos_ : 0, kNestingTooDeep); }
+bool Parser::fail_nesting() { return fail_at(cursor_.begin_.index < tree_.tokens.size() ? cursor_.begin_ : TokenIndex(), kNestingTooDeep); }
 
 }  // namespace varn

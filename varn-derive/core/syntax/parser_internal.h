@@ -39,55 +39,103 @@ constexpr uint32_t kMaxTreeHeight = 12 * kMaxNesting;
 constexpr const char* kNestingTooDeep =
     "nesting too deep: this definition nests deeper than the derive supports";
 
-// How many token trees the outer attributes (`#` and a bracket group,
-// repeated) starting at `begin` span before `end`, counted in one walk:
-// peeking k trees ahead with a growing k would walk the run again for every
-// attribute.
-size_t outer_attribute_trees(const std::vector<Token>& tokens, TokenIndex begin, TokenIndex end);
+// A look at the token trees of a range of the parser's tokens: peek(1)
+// after an `Open` token is the token after its `Close`, and past the range
+// comes the end token, which matches no test of a real token. A cheap value
+// to copy: the parser's look at its cursor, or a look into a group ahead,
+// taken to decide how to parse it before parsing it.
+class Lookahead {
+ public:
+  Lookahead(const Token* tokens, TokenIndex begin, TokenIndex end, const Token& end_token)
+      : tokens_(tokens), begin_(begin), end_(end), end_token_(&end_token) {}
+
+  const Token& peek(size_t ahead = 0) const;
+  bool at_end() const { return begin_ == end_; }
+  bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
+  // A keyword or name written without `r#`.
+  bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
+  bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
+  bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
+  bool peek_lifetime(size_t ahead = 0) const;
+  // A multi-character operator such as "::", "->", "=>", "..=" at the start:
+  // the characters are consecutive punctuation tokens, each but the last
+  // joined to the next.
+  bool peek_op(std::string_view op) const;
+  // How many token trees the outer attributes (`#` and a bracket group,
+  // repeated) at the start span, counted in one walk: peeking k trees ahead
+  // with a growing k would walk the run again for every attribute.
+  size_t outer_attribute_trees() const;
+
+  // The look past the first `trees` token trees.
+  Lookahead skip(size_t trees) const { return Lookahead(tokens_, index(trees), end_, *end_token_); }
+  // The contents of the group `ahead` trees on; an empty look where no
+  // group stands.
+  Lookahead group(size_t ahead = 0) const;
+  // Into the invisible groups the range begins with, down to the innermost:
+  // what a macro's fragment holds.
+  Lookahead past_invisible_groups() const {
+    Lookahead look = *this;
+    while (look.peek_open(Delimiter::None)) look = look.group();
+    return look;
+  }
+
+ private:
+  friend class Parser;  // whose cursor it is
+  // Where the token tree `ahead` trees on begins (the range's end past it).
+  TokenIndex index(size_t ahead) const {
+    TokenIndex i = begin_;
+    for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
+    return i;
+  }
+  const Token& at(TokenIndex i) const { return tokens_[i.index]; }
+  TokenIndex next_tree(TokenIndex i) const {
+    const Token& t = at(i);
+    return t.kind == TokenKind::Open ? TokenIndex(t.partner + 1) : i + 1;
+  }
+
+  const Token* tokens_;
+  TokenIndex begin_;
+  TokenIndex end_;
+  const Token* end_token_;
+};
+
+// Where a node's children begin among the parser's pending elements.
+struct Marker {
+  uint32_t pending = 0;
+};
+static_assert(sizeof(Marker) == 4, "a marker stays one word");
 
 class Parser {
  public:
   explicit Parser(Tree& tree);
 
   // ---- cursor ----
-  // Lookahead is by token tree: peek(1) after an `Open` token is the token
-  // after its `Close`. At the end of the current group (or of the input) the
-  // sentinel end token comes back; it matches no punctuation, identifier or
-  // delimiter test.
+  // The look-ahead from the cursor to the end of the current group (or of
+  // the input); the peek functions below are its own, at the cursor.
+  const Lookahead& look() const { return cursor_; }
   const Token& peek(size_t ahead = 0) const {
-    // The current token, the common case, without the walk.
-    if (ahead == 0) return pos_ < bound_ ? token_at(pos_) : end_token_;
-    return peek_ahead(ahead);
+    if (ahead == 0) return cursor_.begin_.index < cursor_.end_.index ? token_at(cursor_.begin_) : end_token_;
+    return cursor_.peek(ahead);
   }
-  bool at_end() const { return pos_ == bound_; }
-  TokenIndex position() const { return pos_; }
+  bool at_end() const { return cursor_.begin_.index == cursor_.end_.index; }
+  TokenIndex position() const { return cursor_.begin_; }
   bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
-  // A keyword or name written without `r#`.
-  bool peek_keyword(std::string_view word, size_t ahead = 0) const {
-    return peek(ahead).is_ident(word);
-  }
+  bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
   bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
   bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
-  bool peek_lifetime(size_t ahead = 0) const;
-  // A multi-character operator such as "::", "->", "=>", "..=": the
-  // characters are consecutive punctuation tokens, each but the last joined
-  // to the next.
-  bool peek_op(std::string_view op) const;
-  // outer_attribute_trees at the cursor.
-  size_t outer_attribute_trees_ahead() const {
-    return outer_attribute_trees(tree_.tokens.tokens, pos_, bound_);
-  }
+  bool peek_lifetime(size_t ahead = 0) const { return cursor_.peek_lifetime(ahead); }
+  bool peek_op(std::string_view op) const { return cursor_.peek_op(op); }
 
-  // Adds the current token to the node being built and advances. An `Open`
-  // token is added alone; see enter_group. Inline: the parser bumps about
-  // twice per token, and a call would cost as much as the work.
+  // Adds the current token to the node being built and advances; at an
+  // `Open` token, the whole group (bump_group_raw).
   void bump() {
-    if (pos_ >= bound_) return;
-    if (token_at(pos_).kind == TokenKind::Open) {
+    if (cursor_.begin_.index >= cursor_.end_.index) return;
+    if (token_at(cursor_.begin_).kind == TokenKind::Open) {
       bump_group_raw();
       return;
     }
-    pending_.push_back(Element::token(pos_++));
+    pending_.push_back(Element::token(cursor_.begin_));
+    ++cursor_.begin_.index;
   }
   // Bumps `op.size()` tokens (after peek_op(op) held).
   void bump_op(std::string_view op);
@@ -113,17 +161,18 @@ class Parser {
   void bump_group_raw();
 
   // ---- nodes ----
-  // A marker is where a node's children begin among the pending elements.
-  using Marker = uint32_t;
-  Marker start() const { return static_cast<Marker>(pending_.size()); }
+  Marker start() const { return Marker{static_cast<uint32_t>(pending_.size())}; }
   // A marker for a node that begins with the node just finished (for left
   // operands, postfix operators and the like).
-  Marker wrap_last() const { return static_cast<Marker>(pending_.size() - 1); }
-  // Ends the node begun at `m`; fails if the tree grows taller than
-  // kMaxTreeHeight. The node becomes a pending element of its parent.
-  std::optional<NodeId> finish(Marker m, NodeKind kind);
+  Marker wrap_last() const { return Marker{static_cast<uint32_t>(pending_.size() - 1)}; }
+  // Ends the node begun at `m`, which becomes a pending element of its
+  // parent; false, with the error recorded, if the tree would grow taller
+  // than kMaxTreeHeight.
+  bool finish(Marker m, NodeKind kind);
   // The kind of the node just finished (the last pending element).
   std::optional<NodeKind> last_kind() const;
+  // The node just finished, when last_kind() has one: the last in the tree.
+  NodeId last_node() const { return NodeId{static_cast<uint32_t>(tree_.nodes.size() - 1)}; }
 
   // ---- nesting ----
   // Nesting is counted in levels of source (kMaxNesting, parser.h). A level
@@ -145,8 +194,6 @@ class Parser {
   // the prefix is parsed and return false when it is not ok().
   class Level {
    public:
-    // Inline, as the grammar opens one at every bracket and prefix; only
-    // a failure calls out.
     Level(Parser& p, Opens what) : p_(p), saved_(p.nesting_), ok_(p.open_level(what)) {}
     ~Level() { p_.nesting_ = saved_; }
     Level(const Level&) = delete;
@@ -214,9 +261,7 @@ class Parser {
   Tree& tree() { return tree_; }
 
  private:
-  const Token& token_at(TokenIndex i) const { return tree_.tokens.tokens[i]; }
-  TokenIndex next_tree(TokenIndex i) const;
-  const Token& peek_ahead(size_t ahead) const;
+  const Token& token_at(TokenIndex i) const { return tree_.tokens.tokens[i.index]; }
   std::string describe_current() const;
   bool open_level(Opens what) {
     if (what == Opens::Prefix && nesting_.fresh_bracket) {
@@ -227,12 +272,12 @@ class Parser {
     if (++nesting_.levels <= kMaxNesting) return true;
     return fail_nesting();
   }
-  std::nullopt_t fail_empty_node();
-  std::nullopt_t fail_too_tall();
+  bool fail_empty_node();
+  bool fail_too_tall();
 
   Tree& tree_;
-  TokenIndex pos_ = 0;
-  TokenIndex bound_ = 0;  // end of the current group's contents
+  // From the cursor to the end of the current group's contents.
+  Lookahead cursor_;
   // The groups entered: the bound and the nesting to restore on leaving.
   struct OpenGroup {
     TokenIndex bound;

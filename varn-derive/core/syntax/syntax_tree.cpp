@@ -1,5 +1,7 @@
 #include "syntax/syntax_tree.h"
 
+#include "syntax/nodes.h"
+
 namespace varn {
 
 const char* node_kind_name(NodeKind kind) {
@@ -19,8 +21,6 @@ std::optional<NodeId> Tree::child_of_kind(NodeId n, NodeKind k) const {
   return std::nullopt;
 }
 
-// Both lists are counted first and allocated once: growing them one child at
-// a time reallocated several times for every list of fields or variants.
 std::vector<NodeId> Tree::child_nodes(NodeId n) const {
   size_t count = 0;
   for (const Element* e = begin(n); e != end(n); ++e) count += e->is_node();
@@ -58,11 +58,13 @@ TokenIndex Tree::last_token(NodeId n) const {
   }
 }
 
-const Token& lifetime_name(const Tree& tree, NodeId lifetime) {
-  for (const Element* e = tree.begin(lifetime); e != tree.end(lifetime); ++e)
-    if (e->is_token() && tree.token(e->as_token()).kind == TokenKind::Ident) return tree.token(e->as_token());
-  return tree.token(tree.last_token(lifetime));  // unreachable for a parsed lifetime
+TokenIndex LifetimeView::name() const {
+  for (const Element *e = tree_->begin(node_), *end = tree_->end(node_); e != end; ++e)
+    if (e->is_token() && tree_->token(e->as_token()).kind == TokenKind::Ident) return e->as_token();
+  return tree_->last_token(node_);  // unreachable for a parsed lifetime
 }
+
+const Token& lifetime_name(const Tree& tree, NodeId lifetime) { return tree.token(LifetimeView(tree, lifetime).name()); }
 
 TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root), parent_(root) {
   stack_.push({tree.begin(root), tree.end(root), root, root});
@@ -86,23 +88,6 @@ const Token* TokenWalk::next() {
     return &tree_.token(e.as_token());
   }
   return nullptr;
-}
-
-void render_node(const Tree& tree, NodeId n, TokenStream& out) {
-  // Each group's Open and Close are relinked as they land in `out`.
-  SmallStack<uint32_t, 16> open;
-  for (TokenWalk walk(tree, n); const Token* token = walk.next();) {
-    const auto at = static_cast<uint32_t>(out.tokens.size());
-    out.tokens.push_back(*token);
-    Token& t = out.tokens.back();
-    if (t.kind == TokenKind::Open) {
-      open.push(at);
-    } else if (t.kind == TokenKind::Close && !open.empty()) {
-      t.partner = open.back();
-      out.tokens[open.back()].partner = at;
-      open.pop();
-    }
-  }
 }
 
 bool is_type_kind(NodeKind k) {

@@ -29,16 +29,17 @@ struct NodeId {
   friend bool operator==(NodeId a, NodeId b) { return a.index == b.index; }
   friend bool operator!=(NodeId a, NodeId b) { return a.index != b.index; }
 };
+static_assert(sizeof(NodeId) == 4, "a node id stays one word");
 
 class Element {
  public:
   Element() : bits_(0) {}
-  static Element token(TokenIndex t) { return Element(t); }
+  static Element token(TokenIndex t) { return Element(t.index); }
   static Element node(NodeId n) { return Element(n.index | kNodeBit); }
   bool is_node() const { return (bits_ & kNodeBit) != 0; }
   bool is_token() const { return !is_node(); }
   NodeId as_node() const { return NodeId{bits_ & ~kNodeBit}; }
-  TokenIndex as_token() const { return bits_; }
+  TokenIndex as_token() const { return TokenIndex(bits_); }
 
  private:
   static constexpr uint32_t kNodeBit = 1u << 31;
@@ -62,7 +63,7 @@ class Tree {
   NodeId root;
 
   NodeKind kind(NodeId n) const { return nodes[n.index].kind; }
-  const Token& token(TokenIndex t) const { return tokens.tokens[t]; }
+  const Token& token(TokenIndex t) const { return tokens[t]; }
 
   // The children of a node, in source order.
   const Element* begin(NodeId n) const { return elements.data() + nodes[n.index].first_element; }
@@ -83,9 +84,8 @@ class Tree {
   TokenIndex last_token(NodeId n) const;
 };
 
-// The name token of a Lifetime node (the identifier after the apostrophe).
-// A lifetime that came from a macro fragment sits inside an invisible group,
-// so the name is not always the second child.
+// The name token of a Lifetime node (the identifier after the apostrophe):
+// LifetimeView::name (nodes.h).
 const Token& lifetime_name(const Tree& tree, NodeId lifetime);
 
 // Every token under a node in source order, with the node that holds each
@@ -112,9 +112,6 @@ class TokenWalk {
   SmallStack<Frame, 16> stack_;
   NodeId owner_, parent_;
 };
-
-// Appends every token under `n` to `out` in source order, keeping spans.
-void render_node(const Tree& tree, NodeId n, TokenStream& out);
 
 // True for the node kinds that stand for a type (TypeArray … TypeTuple).
 bool is_type_kind(NodeKind kind);

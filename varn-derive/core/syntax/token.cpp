@@ -2,8 +2,6 @@
 
 namespace varn {
 
-// The text goes straight into the fresh token's empty string: no string is
-// built aside and assigned.
 Token make_ident(std::string_view name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;

@@ -47,7 +47,9 @@ class Span {
   uint32_t bits_;
 };
 
-enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close };
+// `End` is never in a stream: it is what a look-ahead gives past the end of
+// its range, so that it matches no test of a real token.
+enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close, End };
 enum class Delimiter : uint8_t { Paren, Bracket, Brace, None };
 enum class Spacing : uint8_t { Alone, Joint };
 
@@ -74,7 +76,29 @@ struct Token {
   bool is_close() const { return kind == TokenKind::Close; }
 };
 
-using TokenIndex = uint32_t;
+// A position in a token stream. Offsets and distances are plain numbers; a
+// position is neither a node's id nor a count.
+struct TokenIndex {
+  uint32_t index = 0;
+
+  constexpr TokenIndex() = default;
+  explicit constexpr TokenIndex(uint32_t i) : index(i) {}
+
+  friend constexpr TokenIndex operator+(TokenIndex t, uint32_t n) { return TokenIndex(t.index + n); }
+  friend constexpr TokenIndex operator-(TokenIndex t, uint32_t n) { return TokenIndex(t.index - n); }
+  friend constexpr uint32_t operator-(TokenIndex a, TokenIndex b) { return a.index - b.index; }
+  TokenIndex& operator++() {
+    ++index;
+    return *this;
+  }
+  friend constexpr bool operator==(TokenIndex a, TokenIndex b) { return a.index == b.index; }
+  friend constexpr bool operator!=(TokenIndex a, TokenIndex b) { return a.index != b.index; }
+  friend constexpr bool operator<(TokenIndex a, TokenIndex b) { return a.index < b.index; }
+  friend constexpr bool operator<=(TokenIndex a, TokenIndex b) { return a.index <= b.index; }
+  friend constexpr bool operator>(TokenIndex a, TokenIndex b) { return a.index > b.index; }
+  friend constexpr bool operator>=(TokenIndex a, TokenIndex b) { return a.index >= b.index; }
+};
+static_assert(sizeof(TokenIndex) == 4, "a token index stays one word");
 
 // An ordered token sequence with groups flattened into Open/Close pairs.
 struct TokenStream {
@@ -83,6 +107,7 @@ struct TokenStream {
   bool empty() const { return tokens.empty(); }
   size_t size() const { return tokens.size(); }
   const Token& operator[](size_t i) const { return tokens[i]; }
+  const Token& operator[](TokenIndex i) const { return tokens[i.index]; }
 };
 
 // Token constructors, all at the given span (the call site by default).

@@ -14,8 +14,6 @@ void Visit::visit(NodeId n) {
 }
 
 void Visit::walk(NodeId n) {
-  // The bounds read once: a step is a call the compiler cannot see through,
-  // so it would reload them after each one, though no visit changes a tree.
   const Element* const end = tree_.end(n);
   for (const Element* e = tree_.begin(n); e != end; ++e)
     if (e->is_node()) visit(e->as_node());

@@ -9,7 +9,6 @@
 #include "derive/derive.h"
 #include "fuzz_checks.h"
 #include "support.h"
-#include "tooling/derive_outcome.h"
 #include "tooling/token_text.h"
 
 namespace varn {
@@ -19,25 +18,28 @@ using testing::lex_ok;
 using testing::token_text;
 
 TokenStream expand_ok(const std::string& source) {
-  auto result = derive_or_panic(lex_ok(source));
-  if (auto* p = std::get_if<Panic>(&result)) {
-    ADD_FAILURE() << "panicked: " << p->message;
+  auto result = varnable_derive(lex_ok(source));
+  if (result.panic) {
+    ADD_FAILURE() << "panicked: " << result.panic->message;
     return {};
   }
-  return std::get<TokenStream>(result);
+  return result.tokens;
 }
 
 std::string expand(const std::string& source) { return token_text(expand_ok(source)); }
 
 std::string panic_message(const std::string& source) {
-  auto result = derive_or_panic(lex_ok(source));
-  auto* p = std::get_if<Panic>(&result);
-  return p ? p->message : "(no panic)";
+  auto result = varnable_derive(lex_ok(source));
+  return result.panic ? result.panic->message : "(no panic)";
 }
 
 // The implementation's header: everything before its body, where the
-// parameter lists, the implementing type and the where clause stand.
-std::string header(const std::string& text) { return text.substr(0, text.find(" {")); }
+// parameter lists, the implementing type and the where clause stand (past
+// the field check that may come first).
+std::string header(const std::string& text) {
+  const size_t at = text.find("unsafe impl");
+  return at == std::string::npos ? text : text.substr(at, text.find(" {", at) - at);
+}
 
 // The tokens inside the brace group that follows `marker`.
 std::string group_after(const std::string& text, const std::string& marker) {
@@ -226,7 +228,14 @@ TEST(DeriveHoles, RewrittenBoundsCarryTheirSpans) {
   TokenStream input = lex_ok(source);
   const Token apostrophe = input.tokens.at(3), name = input.tokens.at(4), read = input.tokens.at(13);
   ASSERT_TRUE(name.is_ident("a") && read.is_ident("Read"));
-  TokenStream out = varnable_derive(std::move(input));
+  TokenStream whole = varnable_derive(std::move(input)).tokens;
+  // The implementation, past the field check.
+  TokenStream out;
+  for (size_t i = 0; i < whole.size(); ++i)
+    if (whole.tokens[i].is_ident("unsafe")) {
+      out.tokens.assign(whole.tokens.begin() + static_cast<std::ptrdiff_t>(i), whole.tokens.end());
+      break;
+    }
   const std::string text = token_text(out);
   ASSERT_EQ(text.rfind(token_text("unsafe impl<'varn, T: 'static, R: for<'a> Read<'a>>"), 0), 0u) << text;
   // `'static` is made as the lifetime replacement makes it.
@@ -261,6 +270,131 @@ TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
                 std::string::npos)
           << input << "\n" << out;
     }
+  }
+}
+
+// The automatic shape's field check: what comes before `unsafe impl`.
+std::string field_check(const std::string& text) { return text.substr(0, text.find("unsafe impl")); }
+
+TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
+  const std::string head = "const _: () = { fn __varn_derive_check_fields";
+  struct Case {
+    const char* input;
+    const char* check;  // after `head`, up to the end of the item
+    bool allow_bounds = false;  // bounds in two places, which clippy asks to keep in one
+  } cases[] = {
+      // `&'a str` is covariant by its form: nothing to check.
+      {"struct S<'a> { name: &'a str, n: u8, cell: Cell<&'a u8>, }",
+       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
+       "let _: *const Cell<&'varn u8> = &raw const __varn_value.cell; } };"},
+      {"struct S<'a>(u8, pub Option<&'a str>, (u8, &'a mut &'a u8));",
+       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
+       "let _: *const Option<&'varn str> = &raw const __varn_value.1; "
+       "let _: *const (u8, &'varn mut &'varn u8) = &raw const __varn_value.2; } };"},
+      // Variants with nothing to check share one arm.
+      {"enum E<'a> { A, B(u8, Cow<'a, str>), C { r#type: Cell<&'a u8>, n: u8 }, D(u8), E {} }",
+       "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
+       "E::B { 1: __binding_1, .. } => { let _: *const Cow<'varn, str> = __binding_1; } "
+       "E::C { r#type: __binding_0, .. } => { let _: *const Cell<&'varn u8> = __binding_0; } "
+       "_ => {} } } };"},
+      // The parameters and bounds of the implementation; `Self` named, and
+      // checked last; what reaches the lifetime only through `Self` or a
+      // macro left out, and a type met before.
+      {"struct S<'a, T: Clone + 'a = u8, const N: usize = 2> where T: Tr<'a> { a: &'a [T; N], "
+       "b: Option<Box<Self>>, c: Option<&'a Self>, d: m!('a), e: [Vec<&'a u8>; m!()], f: Vec<&'a T>, g: Vec<&'a T> }",
+       "<'varn, T: Clone + 'static, const N: usize>(__varn_value: &'varn S<'static, T, N>) "
+       "where T: 'static, for<'a> T: Tr<'a>, { "
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.f; "
+       "let _: *const Option<&'varn S<'varn, T, N>> = &raw const __varn_value.c; } };",
+       true},
+      // What the configuration leaves out is left out of the check, and
+      // stands in for no other field.
+      {"enum E<'a> { #[cfg(x)] A(#[cfg(y)] Vec<&'a u8>), #[cfg(z)] B, C(Vec<&'a u8>) }",
+       "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
+       "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const Vec<&'varn u8> = __binding_0; } "
+       "E::C { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } _ => {} } } };"},
+      {"enum E<'a> { A(Option<&'a Self>), B(Vec<&'a u8>) }",
+       "<'varn,>(__varn_value: &'varn E<'static,>) where { "
+       "match __varn_value { E::B { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } "
+       "_ => {} } "
+       "match __varn_value { E::A { 0: __binding_0, .. } => { let _: *const Option<&'varn E<'varn,>> = __binding_0; } "
+       "_ => {} } } };"},
+      {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: Vec<&'a u8>, b: Vec<&'a u8>, c: Vec<&'a u8> }",
+       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
+       "#[cfg(y)] let _: *const Vec<&'varn u8> = &raw const __varn_value.a; "
+       "let _: *const Vec<&'varn u8> = &raw const __varn_value.b; } };"},
+      {"struct S<'a, T: Clone>(Vec<&'a T>);",
+       "<'varn, T: Clone>(__varn_value: &'varn S<'static, T>) where T: 'static, { "
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.0; } };",
+       true},
+      {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: fn(&'a u8) }",
+       "<'_varn,>(__varn_value: &'_varn S<'static,>) where { "
+       "let _: *const fn(&'_varn u8) = &raw const __varn_value.x; } };"},
+      {"struct S<'a, T: Clone> where T: Copy { x: Vec<&'a T> }",
+       "<'varn, T: Clone>(__varn_value: &'varn S<'static, T>) where T: 'static, T: Copy, { "
+       "let _: *const Vec<&'varn T> = &raw const __varn_value.x; } };",
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::string out = expand(c.input);
+    std::string want = head + c.check;
+    if (c.allow_bounds) want.insert(want.find("fn "), "#[allow(clippy::multiple_bound_locations)] ");
+    EXPECT_EQ(field_check(out), token_text(want) + " ") << c.input;
+  }
+  // No check: nothing names the lifetime, it is lifetime-free or marked,
+  // or a bound names `Self`, which the check does not have.
+  for (const char* input : {"struct S<'a>(PhantomData<u8>);", "enum E<'a> {}", "struct S<'a> { x: m!('a) }",
+                            "struct S<'a> { x: &'a str, y: [(&'a u8, *const &'a u8); 2], z: &'a mut u8 }",
+                            "struct S<'a> { next: Option<Box<Self>> }", "struct S { x: &'static str }",
+                            "#[varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }",
+                            "struct S<'a, T: Into<Self>> { x: Vec<&'a T> }",
+                            "struct S<'a, T>(Vec<&'a T>) where Self: Tr<T>;"}) {
+    const std::string out = expand(input);
+    EXPECT_EQ(out.find("__varn_derive_check_fields"), std::string::npos) << input << "\n" << out;
+  }
+}
+
+TEST(DeriveFieldCheck, CaretsLandOnTheField) {
+  // The compiler reports a field it cannot convert at the declared type of
+  // a struct's field pointer, or at an enum field's binding: every token
+  // made there is located at the field's name, or at the first token of a
+  // tuple field's type. A named field keeps its own span, whose edition
+  // says whether it is a keyword.
+  struct Case {
+    const char* input;
+    uint32_t caret;  // the input token the check reports at
+  } cases[] = {
+      {"struct S<'a> { pub cell: Cell<&'a u8> }", 8},
+      {"struct S<'a>(pub Cell<&'a u8>);", 8},
+      {"enum E<'a> { A { cell: Cell<&'a u8> } }", 9},
+      {"enum E<'a> { B(u8, Cell<&'a u8>) }", 11},
+  };
+  for (const Case& c : cases) {
+    const TokenStream out = varnable_derive(index_spanned(c.input)).tokens;
+    const Span at = Span::call_site_at(Span::input(c.caret));
+    const bool is_enum = c.input[0] == 'e';
+    size_t located = 0;
+    bool in_statement = false;
+    for (size_t i = 0; i < out.size() && !out.tokens[i].is_ident("unsafe"); ++i) {
+      const Token& t = out.tokens[i];
+      in_statement = (in_statement || t.is_ident("let")) && !t.is_punct(';');
+      const bool binding = t.kind == TokenKind::Ident && t.text.rfind("__binding_", 0) == 0;
+      if (binding || (t.is_ident("raw") && !is_enum) || (t.text == "'" && in_statement)) {
+        ++located;
+        EXPECT_EQ(t.span, at) << c.input << " token " << i;
+      }
+      if (t.is_punct('*') && !is_enum) {  // `* const` and the type's made lifetime
+        EXPECT_EQ(t.span, at) << c.input;
+        EXPECT_EQ(out.tokens[i + 1].span, at) << c.input;
+      }
+      if (t.is_ident("raw")) {  // `& raw const __varn_value .` and the field
+        for (size_t j = i - 1; j < i + 4; ++j) EXPECT_EQ(out.tokens[j].span, at) << c.input << " token " << j;
+        const Token& field = out.tokens[i + 4];
+        EXPECT_EQ(field.span, field.kind == TokenKind::Literal ? at : Span::input(c.caret)) << c.input;
+      }
+    }
+    // The binding twice, or the pointer once; and the lifetime.
+    EXPECT_EQ(located, is_enum ? 3u : 2u) << c.input;
   }
 }
 
@@ -336,14 +470,14 @@ TEST(Derive, CratePathNamesTheTraitEverywhere) {
 
 TEST(Derive, CratePathCopiesTheUsersTokens) {
   TokenStream input = index_spanned("#[varn(crate = facade::varn)] #[varn(crate = \"x\")] struct S;");
-  const std::string text = token_text(varnable_derive(std::move(input)));
+  const std::string text = token_text(varnable_derive(std::move(input)).tokens);
   EXPECT_NE(text.find("given twice"), std::string::npos) << text;
   input = index_spanned("#[varn(crate = facade::varn)] struct S;");
-  TokenStream out = varnable_derive(std::move(input));
+  TokenStream out = varnable_derive(std::move(input)).tokens;
   // `unsafe impl < ' varn , >` then the path, at the input's tokens 6 to 9.
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(out.tokens[7 + i].span, Span::input(6 + i)) << i;
   input = index_spanned("#[varn(crate = \"a::b\")] struct S;");
-  out = varnable_derive(std::move(input));
+  out = varnable_derive(std::move(input)).tokens;
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(out.tokens[7 + i].span, Span::input(6)) << i;
 }
 
@@ -366,7 +500,7 @@ TEST(Derive, MalformedCratePathIsAnErrorAtItsTokens) {
   };
   for (const Case& c : cases) {
     const std::string input = std::string(c.attribute) + " struct S<'a>(&'a u8);";
-    const TokenStream out = varnable_derive(index_spanned(input));
+    const TokenStream out = varnable_derive(index_spanned(input)).tokens;
     const std::string text = token_text(out);
     EXPECT_EQ(text.rfind(token_text("::core::compile_error!"), 0), 0u) << input << "\n" << text;
     EXPECT_NE(text.find("takes the path of the varn crate"), std::string::npos) << input;
@@ -411,7 +545,7 @@ TEST(Derive, ManualFieldsNamingSelfAddNoBound) {
 TEST(Derive, ManualFieldBoundsReportAtTheFieldType) {
   TokenStream input = index_spanned("#[varn(prove_covariance_manually)] struct S<'a, T> { v: Vec<&'a T>, w: T }");
   // The field types: `Vec` (input token 18) to `>` (24), and `T` (28).
-  const TokenStream out = varnable_derive(std::move(input));
+  const TokenStream out = varnable_derive(std::move(input)).tokens;
   size_t first = 0;  // `Vec` first stands in the where clause
   while (first < out.size() && !out.tokens[first].is_ident("Vec")) ++first;
   ASSERT_EQ(token_text(TokenStream{{out.tokens.begin() + first, out.tokens.begin() + first + 34}}),
@@ -430,7 +564,7 @@ TEST(Derive, MultipleLifetimesGiveOneErrorSpanningTheList) {
   Span close = input.tokens[10].span;
   ASSERT_TRUE(input.tokens[2].is_punct('<'));
   ASSERT_TRUE(input.tokens[10].is_punct('>'));
-  const TokenStream out = varnable_derive(std::move(input));
+  const TokenStream out = varnable_derive(std::move(input)).tokens;
   EXPECT_EQ(token_text(out),
             token_text("::core::compile_error! { \"derive(Varnable) cannot have multiple lifetime parameters\" }"));
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(out.tokens[i].span, open) << i;
@@ -448,7 +582,7 @@ TEST(Derive, UnionsPanicWhateverTheirGenerics) {
 TEST(Derive, SyntaxErrorsBecomeCompileErrorsOnly) {
   TokenStream input = lex_ok("struct S { x: u8 } extra");
   Span extra = input.tokens.back().span;
-  const TokenStream out = varnable_derive(std::move(input));
+  const TokenStream out = varnable_derive(std::move(input)).tokens;
   ASSERT_GE(out.size(), 8u);
   EXPECT_TRUE(out.tokens[5].is_ident("compile_error"));
   EXPECT_EQ(out.tokens[0].span, extra);
@@ -516,7 +650,7 @@ TEST(Derive, SpansOfCopiedAndMadeTokens) {
   };
   Span name_span = span_of("Pair");
   Span field_span = span_of("first");
-  TokenStream out = varnable_derive(std::move(input));
+  TokenStream out = varnable_derive(std::move(input)).tokens;
   bool saw_binding = false;
   for (const Token& t : out.tokens) {
     if (t.is_ident("Pair")) {
@@ -554,13 +688,13 @@ TEST(Derive, CopiedPunctuationJoinsOnlyItsSuccessor) {
   };
   for (const char* source : inputs) {
     const TokenStream input = index_spanned(source);
-    TokenStream out = varnable_derive(input);
+    TokenStream out = varnable_derive(input).tokens;
     EXPECT_EQ(fuzz::check_copied_spacing(input, out), "") << source << "\n" << to_source_text(out);
   }
   // The rule at work: `Cell<&'static u8>` and the template's `>` stay two
   // tokens, and the type's `>` keeps its span.
   const TokenStream input = index_spanned(inputs[0]);
-  const std::string text = to_source_text(varnable_derive(input));
+  const std::string text = to_source_text(varnable_derive(input).tokens);
   EXPECT_NE(text.find("Cell <& 'static u8 > >"), std::string::npos) << text;
 }
 

@@ -1,7 +1,6 @@
 // Error values rendered as compile errors.
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "syntax/error.h"
 #include "support.h"
@@ -71,13 +70,6 @@ TEST(CompileErrors, MalformedUtf8InAMessageBecomesReplacementCharacters) {
   TokenStream relexed = testing::lex_ok(literal);
   ASSERT_EQ(relexed.size(), 1u);
   EXPECT_EQ(relexed[0].kind, TokenKind::Literal);
-}
-
-TEST(CompileErrors, SpansFallBackToTheCallSiteOnAnotherThread) {
-  Error error;
-  std::thread([&] { error = Error::at(Span::input(5), "made elsewhere"); }).join();
-  TokenStream out = render_compile_errors(error);
-  for (const Token& t : out.tokens) EXPECT_EQ(t.span, Span::call_site());
 }
 
 }  // namespace

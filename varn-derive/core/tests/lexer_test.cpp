@@ -30,6 +30,7 @@ std::string render(const TokenStream& stream) {
       case TokenKind::Literal: out += "«" + t.text + "»"; break;
       case TokenKind::Open: out += delimiter_open_text(t.delimiter); break;
       case TokenKind::Close: out += delimiter_close_text(t.delimiter); break;
+      case TokenKind::End: out += "«end»"; break;
     }
   }
   return out;

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "support.h"
-#include "tooling/derive_outcome.h"
+#include "derive/derive.h"
 
 namespace varn {
 namespace {
@@ -39,9 +39,9 @@ std::string nested(const std::string& open, const std::string& inner, const std:
 
 // "expands", the compile error's message, or "panic: …".
 std::string outcome_of(TokenStream tokens) {
-  auto result = derive_or_panic(std::move(tokens));
-  if (auto* p = std::get_if<Panic>(&result)) return "panic: " + p->message;
-  const TokenStream& out = std::get<TokenStream>(result);
+  auto result = varnable_derive(std::move(tokens));
+  if (result.panic) return "panic: " + result.panic->message;
+  const TokenStream& out = result.tokens;
   if (out.size() > 8 && out[5].is_ident("compile_error")) return out[8].text;
   return "expands";
 }

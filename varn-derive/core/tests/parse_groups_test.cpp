@@ -11,7 +11,7 @@
 
 #include "syntax/parser.h"
 #include "support.h"
-#include "tooling/derive_outcome.h"
+#include "derive/derive.h"
 #include "tree_shape.h"
 
 namespace varn {
@@ -69,9 +69,9 @@ std::string outcome(Entry entry, std::string_view source) {
 bool is_error(const std::string& outcome) { return outcome.rfind("error: ", 0) == 0; }
 
 std::string expansion(const TokenStream& input) {
-  auto result = derive_or_panic(input);
-  if (auto* p = std::get_if<Panic>(&result)) return "panic: " + p->message;
-  return to_source_text(without_groups(std::get<TokenStream>(result)));
+  auto result = varnable_derive(input);
+  if (result.panic) return "panic: " + result.panic->message;
+  return to_source_text(without_groups(result.tokens));
 }
 
 struct Case {
@@ -175,7 +175,7 @@ TEST(ParseGroups, DefinitionsExpandAsWithoutTheGroups) {
     const Tree& tree = parsed.tree;
     EXPECT_TRUE(same_tokens(render_node(tree, tree.root), tokens, true)) << source;
     std::string plain = expansion(without_groups(tokens));
-    EXPECT_EQ(plain.rfind("unsafe impl", 0), 0u) << source << "\n" << plain;
+    EXPECT_NE(plain.find("unsafe impl"), std::string::npos) << source << "\n" << plain;
     EXPECT_EQ(plain.find("compile_error"), std::string::npos) << source << "\n" << plain;
     EXPECT_EQ(expansion(tokens), plain) << source;
   }

@@ -50,7 +50,8 @@ TEST(CheckTypeForParameters, FlagsAndCounts) {
       {"(for<'__varn> fn(), for<'varn> fn())", false, false, 3},
   };
   Ident lifetime{"a", false, Span::call_site()};
-  IdentSet params{"T"};
+  IdentSet params;
+  params.insert("T");
   for (const Case& c : cases) {
     Tree tree = parse_type_ok(c.type);
     CheckResult r = check_type_for_parameters(lifetime, params, tree, tree.root);

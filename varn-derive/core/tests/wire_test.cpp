@@ -79,11 +79,12 @@ TEST(Wire, InputRoundTripKeepsTokensAndNumbersSpansByRecord) {
   };
   for (const TokenStream& in : cases) {
     std::string wire = encode_input(in);
-    auto out = decode_input(bytes(wire), wire.size());
-    ASSERT_TRUE(out.has_value()) << to_source_text(in);
-    EXPECT_TRUE(same_tokens(in, *out, /*with_spans=*/false)) << to_source_text(in);
-    for (uint32_t i = 0; i < out->size(); ++i) {
-      const Token& t = (*out)[i];
+    Decoded decoded = decode_input(bytes(wire), wire.size());
+    ASSERT_TRUE(decoded.ok()) << to_source_text(in);
+    const TokenStream& out = decoded.tokens;
+    EXPECT_TRUE(same_tokens(in, out, /*with_spans=*/false)) << to_source_text(in);
+    for (uint32_t i = 0; i < out.size(); ++i) {
+      const Token& t = out[i];
       EXPECT_EQ(t.span, Span::input(i));
       EXPECT_EQ(t.raw, in[i].raw);
       if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
@@ -98,10 +99,10 @@ TEST(Wire, DeepNestingNeedsNoRecursion) {
   std::string wire;
   for (int i = 0; i < kDepth; ++i) wire += "\x05\x01";
   for (int i = 0; i < kDepth; ++i) wire += '\x06';
-  auto out = decode_input(bytes(wire), wire.size());
-  ASSERT_TRUE(out.has_value());
-  EXPECT_EQ(out->size(), 2u * kDepth);
-  EXPECT_EQ((*out)[0].partner, 2u * kDepth - 1);
+  Decoded out = decode_input(bytes(wire), wire.size());
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(out.tokens.size(), 2u * kDepth);
+  EXPECT_EQ(out.tokens[0].partner, 2u * kDepth - 1);
 }
 
 TEST(Wire, EveryTruncationIsRefused) {
@@ -113,7 +114,7 @@ TEST(Wire, EveryTruncationIsRefused) {
   for (size_t len = 0; len + 1 < wire.size(); ++len) {
     if (len == 0) continue;  // the empty stream is valid
     std::string prefix = wire.substr(0, len);  // its own allocation, so ASan sees overreads
-    EXPECT_FALSE(decode_input(bytes(prefix), prefix.size()).has_value()) << len;
+    EXPECT_FALSE(decode_input(bytes(prefix), prefix.size()).ok()) << len;
   }
 }
 
@@ -132,20 +133,21 @@ TEST(Wire, MalformedInputIsRefused) {
       std::string("\x03\xc3", 2),                    // non-ASCII punctuation
   };
   for (const std::string& wire : cases) {
-    EXPECT_FALSE(decode_input(bytes(wire), wire.size()).has_value());
+    EXPECT_FALSE(decode_input(bytes(wire), wire.size()).ok());
   }
-  EXPECT_FALSE(decode_input(nullptr, 1).has_value());
-  EXPECT_TRUE(decode_input(nullptr, 0).has_value());
+  EXPECT_FALSE(decode_input(nullptr, 1).ok());
+  EXPECT_TRUE(decode_input(nullptr, 0).ok());
 }
 
 TEST(Wire, AnIdentifierSentAsTheCompilerPrintsItMayBeRaw) {
   const std::string wire = std::string("\x00r#match\x00r#", 11);
-  std::optional<TokenStream> s = decode_input(bytes(wire), wire.size());
-  ASSERT_TRUE(s.has_value());
-  ASSERT_EQ(s->size(), 2u);
-  EXPECT_TRUE((*s)[0].raw);
-  EXPECT_EQ((*s)[0].text, "match");
-  EXPECT_FALSE((*s)[1].raw);  // too short to be a raw identifier
+  Decoded decoded = decode_input(bytes(wire), wire.size());
+  ASSERT_TRUE(decoded.ok());
+  const TokenStream& s = decoded.tokens;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_TRUE(s[0].raw);
+  EXPECT_EQ(s[0].text, "match");
+  EXPECT_FALSE(s[1].raw);  // too short to be a raw identifier
 }
 
 TEST(Wire, RandomBytesNeverCrash) {
@@ -154,9 +156,9 @@ TEST(Wire, RandomBytesNeverCrash) {
     std::vector<uint8_t> data(rng() % 24);
     // Mostly valid tags and small lengths, so decoding gets past the first byte.
     for (auto& b : data) b = static_cast<uint8_t>(rng() % 3 == 0 ? rng() : rng() % 8);
-    auto out = decode_input(data.data(), data.size());
-    if (out) {
-      EXPECT_LE(out->size(), data.size());
+    Decoded out = decode_input(data.data(), data.size());
+    if (out.ok()) {
+      EXPECT_LE(out.tokens.size(), data.size());
     }
   }
 }
@@ -223,8 +225,9 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
   const std::string source = "struct S<'a, T: Clone> { x: (u8, T), }";
   TokenStream input = std::get<Lexed>(lex(source)).tokens;
   const std::string wire = encode_input(input);
-  InputRecords records{bytes(wire), {}};
-  ASSERT_TRUE(decode_input(bytes(wire), wire.size(), &records.offsets).has_value());
+  Decoded decoded = decode_input(bytes(wire), wire.size());
+  ASSERT_TRUE(decoded.ok());
+  const InputRecords records{bytes(wire), decoded.record_offsets};
 
   struct Case {
     const char* name;
@@ -289,13 +292,14 @@ TEST(WireOutput, RawInputIdentifiersGoBackAsTheCompilersOwnTokens) {
   // `r#` first) and under the raw tag; `self` and `_` cannot be raw, and the
   // compiler, having said so, hands them over all the same.
   const std::string wire("\x00r#self\x00r#type\x01_\x00x", 18);
-  InputRecords records{bytes(wire), {}};
-  std::optional<TokenStream> input = decode_input(bytes(wire), wire.size(), &records.offsets);
-  ASSERT_TRUE(input.has_value());
-  ASSERT_EQ(input->size(), 4u);
-  EXPECT_EQ(record_kinds(take_output(encode_output(*input, records))), "RRRR");
+  Decoded decoded = decode_input(bytes(wire), wire.size());
+  ASSERT_TRUE(decoded.ok());
+  const InputRecords records{bytes(wire), decoded.record_offsets};
+  const TokenStream& input = decoded.tokens;
+  ASSERT_EQ(input.size(), 4u);
+  EXPECT_EQ(record_kinds(take_output(encode_output(input, records))), "RRRR");
   // The same names with rawness changed are new tokens.
-  TokenStream changed = *input;
+  TokenStream changed = input;
   for (Token& t : changed.tokens) t.raw = !t.raw;
   EXPECT_EQ(record_kinds(take_output(encode_output(changed, records))), "FFFF");
 }

@@ -43,6 +43,8 @@ std::string to_source_text(const Token* begin, const Token* end) {
       case TokenKind::Close:
         out += delimiter_close_text(t->delimiter);
         break;
+      case TokenKind::End:
+        break;
     }
   }
   return out;
@@ -64,7 +66,20 @@ bool same_tokens(const TokenStream& a, const TokenStream& b, bool with_spans) {
 
 TokenStream render_node(const Tree& tree, NodeId n) {
   TokenStream out;
-  render_node(tree, n, out);
+  // Each group's Open and Close are relinked as they land in `out`.
+  SmallStack<uint32_t, 16> open;
+  for (TokenWalk walk(tree, n); const Token* token = walk.next();) {
+    const auto at = static_cast<uint32_t>(out.tokens.size());
+    out.tokens.push_back(*token);
+    Token& t = out.tokens.back();
+    if (t.kind == TokenKind::Open) {
+      open.push(at);
+    } else if (t.kind == TokenKind::Close && !open.empty()) {
+      t.partner = open.back();
+      out.tokens[open.back()].partner = at;
+      open.pop();
+    }
+  }
   return out;
 }
 

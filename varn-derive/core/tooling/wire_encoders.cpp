@@ -42,6 +42,7 @@ void put_payload(std::string& out, const Token& t) {
       out += static_cast<char>(t.delimiter);
       return;
     case TokenKind::Close:
+    case TokenKind::End:
       return;
   }
 }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <optional>
 
 #include "derive/derive.h"
 #include "derive/panic.h"
@@ -12,10 +11,12 @@
 namespace {
 
 VarnBuffer expand(const uint8_t* input, size_t len) {
-  varn::InputRecords records{input, {}};
-  std::optional<varn::TokenStream> tokens = varn::decode_input(input, len, &records.offsets);
-  if (!tokens) return varn::encode_output_panic("internal error: malformed token stream from the bridge");
-  return varn::encode_output(varn::varnable_derive(std::move(*tokens)), records);
+  varn::Decoded decoded = varn::decode_input(input, len);
+  if (!decoded.ok()) return varn::encode_output_panic("internal error: malformed token stream from the bridge");
+  const varn::InputRecords records{input, std::move(decoded.record_offsets)};
+  const varn::Derived derived = varn::varnable_derive(std::move(decoded.tokens));
+  if (derived.panic) return varn::encode_output_panic(derived.panic->message.c_str());
+  return varn::encode_output(derived.tokens, records);
 }
 
 }  // namespace

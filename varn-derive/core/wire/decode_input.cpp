@@ -32,11 +32,10 @@ class Reader {
     return true;
   }
 
-  // An identifier's name, into `t` (a fresh token's empty text: append
-  // costs less than assign): the bytes up to the next record's tag (every
-  // tag is below 0x20, and no identifier holds such a byte) or the end. The
-  // bridge writes names as the compiler prints them, with no length before:
-  // that saves it a pass in its unoptimised code. Empty is malformed.
+  // An identifier's name, into `t`: the bytes up to the next record's tag
+  // (every tag is below 0x20, and no identifier holds such a byte) or the
+  // end. The bridge writes names as the compiler prints them, with no length
+  // before: that saves it a pass in its unoptimised code. Empty is malformed.
   bool name(uint8_t tag, Token& t) {
     const uint8_t* end = pos_;
     while (end != end_ && *end >= 0x20) ++end;
@@ -68,31 +67,27 @@ class Reader {
 // address cannot be told apart, so such a stream is refused.
 constexpr size_t kMaxRecords = size_t{1} << 30;
 
-}  // namespace
-
-std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
-                                        std::vector<uint32_t>* record_offsets) {
-  if (data == nullptr && len != 0) return std::nullopt;
-  if (len > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+// The records of `data` into `out` and where each starts into `offsets`;
+// false at the first malformed byte.
+bool decode_records(const uint8_t* data, size_t len, TokenStream& out, std::vector<uint32_t>& offsets) {
+  if (data == nullptr && len != 0) return false;
+  if (len > std::numeric_limits<uint32_t>::max()) return false;
   Reader in(data, len);
-  TokenStream out;
-  // Sized for the most records the bytes can hold, so that the tokens are
-  // never moved while decoding (a regrowth would cost a third of the decode):
-  // every record takes two bytes or more but a close, and each close pairs
-  // with an open of two, so at most two records per three bytes. A long
-  // stream grows as usual past a bounded first size (the bytes may still
-  // turn out malformed).
+  // Sized for the most records the bytes can hold: every record takes two
+  // bytes or more but a close, and each close pairs with an open of two, so
+  // at most two records per three bytes. A long stream grows as usual past
+  // a bounded first size (the bytes may still turn out malformed).
   const size_t guess = len / 3 < (size_t{1} << 15) ? len / 3 * 2 + 2 : size_t{1} << 16;
   out.tokens.reserve(guess);
-  if (record_offsets != nullptr) record_offsets->reserve(guess);
+  offsets.reserve(guess);
   std::vector<uint32_t> open;
   while (!in.at_end()) {
-    if (out.tokens.size() >= kMaxRecords) return std::nullopt;
+    if (out.tokens.size() >= kMaxRecords) return false;
     const auto index = static_cast<uint32_t>(out.tokens.size());
     const Span span = Span::input(index);
-    if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(in.offset(data)));
+    offsets.push_back(static_cast<uint32_t>(in.offset(data)));
     uint8_t tag = 0;
-    if (!in.u8(tag)) return std::nullopt;
+    if (!in.u8(tag)) return false;
     // Built in place; on malformed bytes the whole stream is dropped.
     Token& t = out.tokens.emplace_back();
     t.span = span;
@@ -100,12 +95,12 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
       case kIdent:
       case kRawIdent:
         t.kind = TokenKind::Ident;
-        if (!in.name(tag, t)) return std::nullopt;
+        if (!in.name(tag, t)) return false;
         break;
       case kPunctAlone:
       case kPunctJoint: {
         uint8_t c = 0;
-        if (!in.u8(c) || c == 0 || c >= 0x80) return std::nullopt;
+        if (!in.u8(c) || c == 0 || c >= 0x80) return false;
         t.kind = TokenKind::Punct;
         t.spacing = tag == kPunctJoint ? Spacing::Joint : Spacing::Alone;
         t.text.push_back(static_cast<char>(c));
@@ -113,18 +108,18 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
       }
       case kLiteral:
         t.kind = TokenKind::Literal;
-        if (!in.text(t.text)) return std::nullopt;
+        if (!in.text(t.text)) return false;
         break;
       case kOpen: {
         uint8_t d = 0;
-        if (!in.u8(d) || d > static_cast<uint8_t>(Delimiter::None)) return std::nullopt;
+        if (!in.u8(d) || d > static_cast<uint8_t>(Delimiter::None)) return false;
         t.kind = TokenKind::Open;
         t.delimiter = static_cast<Delimiter>(d);
         open.push_back(index);
         break;
       }
       case kClose: {
-        if (open.empty()) return std::nullopt;
+        if (open.empty()) return false;
         const uint32_t opener = open.back();
         open.pop_back();
         t.kind = TokenKind::Close;
@@ -134,13 +129,21 @@ std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
         break;
       }
       default:
-        return std::nullopt;
+        return false;
     }
   }
-  if (!open.empty()) return std::nullopt;
+  if (!open.empty()) return false;
   // Where the last record ends, so that every record's extent is known.
-  if (record_offsets != nullptr) record_offsets->push_back(static_cast<uint32_t>(len));
-  return out;
+  offsets.push_back(static_cast<uint32_t>(len));
+  return true;
+}
+
+}  // namespace
+
+Decoded decode_input(const uint8_t* data, size_t len) {
+  Decoded decoded;
+  if (!decode_records(data, len, decoded.tokens, decoded.record_offsets)) return Decoded{{}, {}, true};
+  return decoded;
 }
 
 }  // namespace varn

@@ -54,6 +54,8 @@ bool is_input_record(const Token& t, const InputRecords& input) {
     case TokenKind::Ident:
     case TokenKind::Close:
       return true;
+    case TokenKind::End:
+      return false;
   }
   return false;
 }
@@ -88,6 +90,8 @@ bool parses_back(const Token& t, const Token* next) {
       // starts a lifetime, which does not keep the punct joint.
       return after != '\'' && !(c == '/' && (after == '/' || after == '*'));
     }
+    case TokenKind::End:
+      return false;
   }
   return false;
 }

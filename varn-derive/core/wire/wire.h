@@ -41,7 +41,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,14 +49,19 @@
 
 namespace varn {
 
-// Decodes the input form; nullopt when the bytes are malformed or the
-// groups do not balance. `record_offsets`, when given, receives where each
-// record starts in `data`, and last where the last one ends.
-std::optional<TokenStream> decode_input(const uint8_t* data, size_t len,
-                                        std::vector<uint32_t>* record_offsets = nullptr);
+// What decoding the input form gives: the tokens and where each record
+// starts in the bytes (and last where the last one ends), or, when the
+// bytes are malformed or the groups do not balance, `malformed` and nothing.
+struct Decoded {
+  TokenStream tokens;
+  std::vector<uint32_t> record_offsets;
+  bool malformed = false;
+  bool ok() const { return !malformed; }
+};
+Decoded decode_input(const uint8_t* data, size_t len);
 
 // The input form as the output encoder sees it: the bytes, where each
-// record starts and where the last ends (from decode_input).
+// record starts and where the last ends (Decoded::record_offsets).
 struct InputRecords {
   const uint8_t* data = nullptr;
   std::vector<uint32_t> offsets;

@@ -22,18 +22,14 @@ enum Tag : uint8_t {
   kInputTree = 8,
 };
 
-// The output form's layout: a header (status byte, three zero bytes, the
-// record count), the records, then their texts. A record: the tag, a
-// payload byte, two zero bytes, the span word (or input record index), the
-// text's length. The bridge reads records in place and asserts the same
-// layout at compile time.
+// The output form's layout, as wire.h describes it. The bridge reads the
+// records in place and asserts the same layout at compile time.
 constexpr size_t kOutputHeaderSize = 8;
 constexpr size_t kOutputRecordSize = 12;
 constexpr size_t kRecordWordOffset = 4;
 constexpr size_t kRecordLenOffset = 8;
 
-// Every u32 of the wire is little-endian. On a little-endian machine, where
-// nearly every compiler runs, these are one load and one store.
+// Every u32 of the wire is little-endian, whatever the machine.
 inline uint32_t read_u32le(const uint8_t* at) {
   uint32_t v;
   std::memcpy(&v, at, 4);
@@ -50,15 +46,15 @@ inline void write_u32le(uint8_t* at, uint32_t v) {
   std::memcpy(at, &v, 4);
 }
 
-// Inline: asked of every token, by the input encoder and by the output
-// encoder's test for unchanged input tokens.
+// The tag of a token's record.
 inline uint8_t tag_of(const Token& t) {
   switch (t.kind) {
     case TokenKind::Ident: return t.raw ? kRawIdent : kIdent;
     case TokenKind::Punct: return t.spacing == Spacing::Joint ? kPunctJoint : kPunctAlone;
     case TokenKind::Literal: return kLiteral;
     case TokenKind::Open: return kOpen;
-    case TokenKind::Close: return kClose;
+    case TokenKind::Close:
+    case TokenKind::End: return kClose;
   }
   return kIdent;
 }

@@ -55,6 +55,7 @@ class Writer {
         byte = static_cast<uint8_t>(t.delimiter);
         break;
       case TokenKind::Close:
+      case TokenKind::End:
         break;
     }
     put_record(tag, byte, t.span.bits(), 0);
@@ -84,6 +85,8 @@ class Writer {
         case TokenKind::Close:
           *text_++ = static_cast<uint8_t>(close_char(t->delimiter));
           break;
+        case TokenKind::End:
+          continue;
       }
       *text_++ = ' ';
     }

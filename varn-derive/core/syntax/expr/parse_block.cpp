@@ -16,53 +16,9 @@ namespace varn {
 
 namespace {
 
-using Marker = Parser::Marker;
-
-bool finish(Parser& p, Marker m, NodeKind kind) { return p.finish(m, kind).has_value(); }
-
-// The contents of an invisible group, past the groups it begins with,
-// looked at by token tree as the parser looks ahead: for telling what a
-// statement fragment holds before parsing it.
-class GroupLook {
- public:
-  GroupLook(const std::vector<Token>& tokens, TokenIndex open)
-      : tokens_(tokens), begin_(open + 1), end_(tokens[open].partner) {
-    while (begin_ < end_ && tokens_[begin_].is_open(Delimiter::None)) end_ = tokens_[begin_++].partner;
-  }
-
-  const Token& peek(size_t ahead = 0) const {
-    static const Token kEnd = [] {
-      Token t;
-      t.kind = TokenKind::Punct;  // empty text: matches no test
-      return t;
-    }();
-    TokenIndex i = begin_;
-    for (size_t k = 0; k < ahead && i < end_; ++k)
-      i = tokens_[i].kind == TokenKind::Open ? tokens_[i].partner + 1 : i + 1;
-    return i < end_ ? tokens_[i] : kEnd;
-  }
-  bool peek_punct(char c, size_t ahead = 0) const { return peek(ahead).is_punct(c); }
-  bool peek_keyword(std::string_view word, size_t ahead = 0) const { return peek(ahead).is_ident(word); }
-  bool peek_ident(size_t ahead = 0) const { return peek(ahead).kind == TokenKind::Ident; }
-  bool peek_open(Delimiter d, size_t ahead = 0) const { return peek(ahead).is_open(d); }
-  size_t outer_attribute_trees_ahead() const { return outer_attribute_trees(tokens_, begin_, end_); }
-
- private:
-  const std::vector<Token>& tokens_;
-  TokenIndex begin_;
-  TokenIndex end_;
-};
-
-// How many token trees the outer attributes at the cursor span. `Look` is
-// the Parser or a GroupLook.
-template <typename Look>
-size_t outer_attributes_ahead(const Look& p) {
-  return p.outer_attribute_trees_ahead();
-}
 
 // Whether an item begins `k` token trees on.
-template <typename Look>
-VARN_OUT_OF_LINE bool item_ahead(const Look& p, size_t k) {
+VARN_OUT_OF_LINE bool item_ahead(const Lookahead& p, size_t k) {
   const Token& t = p.peek(k);
   if (t.kind != TokenKind::Ident || t.raw) return false;
   const std::string& w = t.text;
@@ -85,7 +41,7 @@ VARN_OUT_OF_LINE bool item_ahead(const Look& p, size_t k) {
 
 // Items whose value may hold braces before their end (`const X: S = S {};`,
 // `use a::{b, c};`): only their `;` ends them.
-bool item_ends_at_semicolon(const Parser& p, size_t k) {
+bool item_ends_at_semicolon(const Lookahead& p, size_t k) {
   if (p.peek_keyword("pub", k)) {
     ++k;
     if (p.peek_open(Delimiter::Paren, k)) ++k;
@@ -100,7 +56,7 @@ bool item_ends_at_semicolon(const Parser& p, size_t k) {
 
 VARN_OUT_OF_LINE bool parse_item_verbatim(Parser& p, size_t attributes) {
   Marker m = p.start();
-  bool semicolon_only = item_ends_at_semicolon(p, attributes);
+  bool semicolon_only = item_ends_at_semicolon(p.look(), attributes);
   // Generics can hold braced const expressions (`impl Foo<{ N }> {}`), so a
   // brace group ends the item only outside angle brackets.
   int angles = 0;
@@ -112,7 +68,7 @@ VARN_OUT_OF_LINE bool parse_item_verbatim(Parser& p, size_t attributes) {
     if (t.is_punct('>') && !after_minus && angles > 0) --angles;
     after_minus = t.is_punct('-') && t.spacing == Spacing::Joint;
     p.bump();
-    if (ends) return finish(p, m, NodeKind::Verbatim);
+    if (ends) return p.finish(m, NodeKind::Verbatim);
   }
   return p.fail(semicolon_only ? "`;` to end the item" : "`;` or `{` to end the item");
 }
@@ -120,20 +76,16 @@ VARN_OUT_OF_LINE bool parse_item_verbatim(Parser& p, size_t attributes) {
 // Whether the invisible group `k` token trees on holds a `let` statement or
 // an item, rather than an expression.
 VARN_OUT_OF_LINE bool statement_fragment_ahead(Parser& p, size_t k) {
-  const std::vector<Token>& tokens = p.tree().tokens.tokens;
-  TokenIndex open = p.position();
-  for (size_t n = 0; n < k; ++n)
-    open = tokens[open].kind == TokenKind::Open ? tokens[open].partner + 1 : open + 1;
-  GroupLook look(tokens, open);
-  size_t attributes = outer_attributes_ahead(look);
-  return look.peek_keyword("let", attributes) || item_ahead(look, attributes);
+  const Lookahead inside = p.look().group(k).past_invisible_groups();
+  size_t attributes = inside.outer_attribute_trees();
+  return inside.peek_keyword("let", attributes) || item_ahead(inside, attributes);
 }
 
 // The outer attributes spanning `attributes` token trees, then the group.
 VARN_OUT_OF_LINE bool parse_fragment_verbatim(Parser& p, size_t attributes) {
   Marker m = p.start();
   for (size_t k = 0; k <= attributes; ++k) p.bump();
-  return finish(p, m, NodeKind::Verbatim);
+  return p.finish(m, NodeKind::Verbatim);
 }
 
 // `let pat [: T] [= value [else { … }]];`
@@ -152,27 +104,27 @@ VARN_OUT_OF_LINE bool parse_local(Parser& p) {
     if (p.eat_keyword("else") && !parse_block(p)) return false;
   }
   if (!p.eat_punct(';')) return p.fail("`;`");
-  return finish(p, m, NodeKind::StmtLocal);
+  return p.finish(m, NodeKind::StmtLocal);
 }
 
 bool parse_stmt(Parser& p) {
   if (p.peek_punct(';')) {
     Marker m = p.start();
     p.bump();
-    return finish(p, m, NodeKind::StmtEmpty);
+    return p.finish(m, NodeKind::StmtEmpty);
   }
-  size_t attributes = outer_attributes_ahead(p);
+  size_t attributes = p.look().outer_attribute_trees();
   if (p.peek_open(Delimiter::None, attributes) && statement_fragment_ahead(p, attributes))
     return parse_fragment_verbatim(p, attributes);
   if (p.peek_keyword("let", attributes)) return parse_local(p);
-  if (item_ahead(p, attributes)) return parse_item_verbatim(p, attributes);
+  if (item_ahead(p.look(), attributes)) return parse_item_verbatim(p, attributes);
   Marker m = p.start();
   if (!parse_expr_with(p, ExprFlags::statement())) return false;
   // A block-like expression needs no `;`, and the last one of a block is
   // its value.
   bool block_like = last_is_block_like(p) || last_is_block_like_fragment(p);
   if (!p.eat_punct(';') && !p.at_end() && !block_like) return p.fail("`;` or `}`");
-  return finish(p, m, NodeKind::StmtExpr);
+  return p.finish(m, NodeKind::StmtExpr);
 }
 
 bool parse_arm(Parser& p) {
@@ -184,7 +136,7 @@ bool parse_arm(Parser& p) {
   if (!parse_expr_with(p, ExprFlags::statement())) return false;
   bool block_like = last_is_block_like(p) || last_is_block_like_fragment(p);
   if (!p.eat_punct(',') && !p.at_end() && !block_like) return p.fail("`,` or `}`");
-  return finish(p, m, NodeKind::Arm);
+  return p.finish(m, NodeKind::Arm);
 }
 
 // The head of `if`, `while`, `match` or `for`, before the braces: a level
@@ -203,7 +155,7 @@ bool parse_block(Parser& p) {
     if (!parse_attribute(p)) return false;
   while (!p.at_end())
     if (!parse_stmt(p)) return false;
-  return p.leave_group() && finish(p, m, NodeKind::Block);
+  return p.leave_group() && p.finish(m, NodeKind::Block);
 }
 
 bool parse_if_expr(Parser& p, Marker m) {
@@ -226,7 +178,7 @@ bool parse_if_expr(Parser& p, Marker m) {
     break;
   }
   for (auto it = ifs.rbegin(); it != ifs.rend(); ++it)
-    if (!finish(p, *it, NodeKind::ExprIf)) return false;
+    if (!p.finish(*it, NodeKind::ExprIf)) return false;
   return true;
 }
 
@@ -236,24 +188,24 @@ bool parse_match_expr(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (!p.at_end())
     if (!parse_arm(p)) return false;
-  return p.leave_group() && finish(p, m, NodeKind::ExprMatch);
+  return p.leave_group() && p.finish(m, NodeKind::ExprMatch);
 }
 
 bool parse_loop_expr(Parser& p, Marker m) {
   p.bump();  // loop
-  return parse_block(p) && finish(p, m, NodeKind::ExprLoop);
+  return parse_block(p) && p.finish(m, NodeKind::ExprLoop);
 }
 
 bool parse_while_expr(Parser& p, Marker m) {
   p.bump();  // while
-  return parse_head(p) && parse_block(p) && finish(p, m, NodeKind::ExprWhile);
+  return parse_head(p) && parse_block(p) && p.finish(m, NodeKind::ExprWhile);
 }
 
 bool parse_for_expr(Parser& p, Marker m) {
   p.bump();  // for
   if (!parse_pattern(p)) return false;
   if (!p.eat_keyword("in")) return p.fail("`in`");
-  return parse_head(p) && parse_block(p) && finish(p, m, NodeKind::ExprForLoop);
+  return parse_head(p) && parse_block(p) && p.finish(m, NodeKind::ExprForLoop);
 }
 
 }  // namespace varn

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "syntax/expr/parse_expr_internal.h"
+#include "syntax/nodes.h"
 #include "syntax/parser.h"
 
 namespace varn {
@@ -72,39 +73,39 @@ bool ends_statement(Parser& p, ExprFlags f) { return f.stmt && last_is_block_lik
 
 // The range operator of `op_len` tokens at the cursor and the range's end
 // (everything that binds tighter), finishing the range begun at `m`.
-VARN_OUT_OF_LINE bool parse_range_rest(Parser& p, Parser::Marker m, size_t op_len, ExprFlags f) {
+VARN_OUT_OF_LINE bool parse_expr_range_rest(Parser& p, Marker m, size_t op_len, ExprFlags f) {
   bump_n(p, op_len);
   if ((op_len == 3 || can_begin_expr(p, f)) && !parse_binary_expr(p, kPrecOr, f.inner())) return false;
-  return p.finish(m, NodeKind::ExprRange).has_value();
+  return p.finish(m, NodeKind::ExprRange);
 }
 
 // The assignment operator of `op_len` tokens at the cursor and its right
 // side, after the left side just parsed. Right-associative: `a = b = c` is
 // `a = (b = c)`.
 VARN_OUT_OF_LINE bool parse_assignment_rest(Parser& p, size_t op_len, ExprFlags f) {
-  Parser::Marker m = p.wrap_last();
+  Marker m = p.wrap_last();
   bump_n(p, op_len);
   Parser::Level level(p, Parser::Opens::Prefix);
   if (!level.ok() || !parse_expr_with(p, f.inner())) return false;
-  return p.finish(m, op_len == 1 ? NodeKind::ExprAssign : NodeKind::ExprBinary).has_value();
+  return p.finish(m, op_len == 1 ? NodeKind::ExprAssign : NodeKind::ExprBinary);
 }
 
 bool parse_unary_expr(Parser& p, ExprFlags f);
 
 // Everything after `.`: `.await`, a field or tuple index, a method call.
 VARN_OUT_OF_LINE bool parse_dot_suffix(Parser& p) {
-  Parser::Marker m = p.wrap_last();
+  Marker m = p.wrap_last();
   p.bump();  // .
   if (p.peek_keyword("await")) {
     p.bump();
-    return p.finish(m, NodeKind::ExprAwait).has_value();
+    return p.finish(m, NodeKind::ExprAwait);
   }
   const Token& t = p.peek();
   // `x.0.1` arrives as `x`, `.`, and the float literal `0.1`: that one
   // token names the nested field.
   if (t.kind == TokenKind::Literal && !t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9') {
     p.bump();
-    return p.finish(m, NodeKind::ExprField).has_value();
+    return p.finish(m, NodeKind::ExprField);
   }
   if (t.kind != TokenKind::Ident || is_reserved_word(t)) return p.fail("field or method name after `.`");
   p.bump();
@@ -115,10 +116,10 @@ VARN_OUT_OF_LINE bool parse_dot_suffix(Parser& p) {
   }
   if (p.peek_open(Delimiter::Paren)) {
     if (!parse_call_args(p)) return false;
-    return p.finish(m, NodeKind::ExprMethodCall).has_value();
+    return p.finish(m, NodeKind::ExprMethodCall);
   }
   if (turbofish) return p.fail("`(` after the method's generic arguments");
-  return p.finish(m, NodeKind::ExprField).has_value();
+  return p.finish(m, NodeKind::ExprField);
 }
 
 // Whether the node just finished is a closure with a return type, whose
@@ -126,15 +127,11 @@ VARN_OUT_OF_LINE bool parse_dot_suffix(Parser& p) {
 // (`|x| -> u8 { x }.f()` is a method call on the closure).
 bool last_is_closure_with_return_type(Parser& p) {
   if (p.last_kind() != NodeKind::ExprClosure) return false;
-  const Tree& tree = p.tree();
-  const NodeId closure{static_cast<uint32_t>(tree.nodes.size() - 1)};
-  const size_t count = tree.child_count(closure);
-  const Element before_body = tree.child(closure, count - 2);
-  return before_body.is_node() && tree.kind(before_body.as_node()) == NodeKind::ReturnType;
+  return ClosureView(p.tree(), p.last_node()).return_type().has_value();
 }
 
 // An operand and its postfix forms; `m` precedes its outer attributes.
-bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
+bool parse_postfix_expr(Parser& p, Marker m, ExprFlags f) {
   if (!parse_primary_expr(p, m, f)) return false;
   switch (*p.last_kind()) {
     // Their operand ran as far right as it could; nothing can follow.
@@ -151,7 +148,7 @@ bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
   }
   for (;;) {
     if (p.peek_punct('?')) {
-      Parser::Marker w = p.wrap_last();
+      Marker w = p.wrap_last();
       p.bump();
       if (!p.finish(w, NodeKind::ExprTry)) return false;
       continue;
@@ -163,12 +160,12 @@ bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
     // After a block-like statement, `(` and `[` begin the next statement.
     if (ends_statement(p, f)) return true;
     if (p.peek_open(Delimiter::Paren)) {
-      Parser::Marker w = p.wrap_last();
+      Marker w = p.wrap_last();
       if (!parse_call_args(p) || !p.finish(w, NodeKind::ExprCall)) return false;
       continue;
     }
     if (p.peek_open(Delimiter::Bracket)) {
-      Parser::Marker w = p.wrap_last();
+      Marker w = p.wrap_last();
       if (!p.enter_group(Delimiter::Bracket, "`[`") || !parse_expr_with(p, ExprFlags{}) ||
           !p.leave_group() || !p.finish(w, NodeKind::ExprIndex))
         return false;
@@ -180,7 +177,7 @@ bool parse_postfix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
 
 // A prefix operator or reference at the cursor and its operand, finished
 // at `m`. One `&` at a time: `&&x` in prefix position is two references.
-VARN_OUT_OF_LINE bool parse_prefix_expr(Parser& p, Parser::Marker m, ExprFlags f) {
+VARN_OUT_OF_LINE bool parse_prefix_expr(Parser& p, Marker m, ExprFlags f) {
   Parser::Level level(p, Parser::Opens::Prefix);
   if (!level.ok()) return false;
   NodeKind kind = NodeKind::ExprUnary;
@@ -198,12 +195,12 @@ VARN_OUT_OF_LINE bool parse_prefix_expr(Parser& p, Parser::Marker m, ExprFlags f
     p.bump();
   }
   if (!parse_unary_expr(p, f.inner())) return false;
-  return p.finish(m, kind).has_value();
+  return p.finish(m, kind);
 }
 
 // Outer attributes, prefix operators and references, then the operand.
 bool parse_unary_expr(Parser& p, ExprFlags f) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   if (p.peek_punct('#') && !parse_outer_attributes(p)) return false;
   if (p.peek_punct('&') || p.peek_punct('-') || p.peek_punct('!') || p.peek_punct('*'))
     return parse_prefix_expr(p, m, f);
@@ -212,7 +209,7 @@ bool parse_unary_expr(Parser& p, ExprFlags f) {
 
 // A generic const argument: a literal, `-literal`, a block or a path.
 bool parse_const_arg(Parser& p) {
-  Parser::Marker m = p.start();
+  Marker m = p.start();
   const Token& t = p.peek();
   bool literal = t.kind == TokenKind::Literal || t.is_ident("true") || t.is_ident("false");
   // A macro's literal, expression or block fragment is one argument
@@ -227,11 +224,11 @@ bool parse_const_arg(Parser& p) {
     }
     p.bump();
     if (!parse_primary_expr(p, p.start(), ExprFlags{})) return false;
-    return p.finish(m, NodeKind::ExprUnary).has_value();
+    return p.finish(m, NodeKind::ExprUnary);
   }
   if ((t.kind == TokenKind::Ident && !is_reserved_word(t)) || p.peek_op("::")) {
     if (!parse_path(p, PathStyle::Expression)) return false;
-    return p.finish(m, NodeKind::ExprPath).has_value();
+    return p.finish(m, NodeKind::ExprPath);
   }
   return p.fail("const argument (a literal, a block or a path)");
 }
@@ -267,13 +264,13 @@ bool can_begin_expr(const Parser& p, ExprFlags f) {
     case TokenKind::Open:
       return t.delimiter != Delimiter::Brace || !f.no_struct;
     case TokenKind::Close:
+    case TokenKind::End:
       return false;
     case TokenKind::Ident:
       return t.raw || !is_reserved_word(t) || is_expr_keyword(t);
     case TokenKind::Punct:
       break;
   }
-  if (t.text.size() != 1) return false;  // the end sentinel
   switch (t.text[0]) {
     case '-':
     case '!':
@@ -297,13 +294,13 @@ bool can_begin_expr(const Parser& p, ExprFlags f) {
 bool last_is_block_like(Parser& p) {
   if (!p.last_kind()) return false;
   // The node just finished is the last one in the tree.
-  return is_block_like(p.tree(), NodeId{static_cast<uint32_t>(p.tree().nodes.size() - 1)});
+  return is_block_like(p.tree(), p.last_node());
 }
 
 bool last_is_block_like_fragment(Parser& p) {
   if (p.last_kind() != NodeKind::ExprGroup) return false;
   const Tree& tree = p.tree();
-  NodeId n{static_cast<uint32_t>(tree.nodes.size() - 1)};
+  NodeId n = p.last_node();
   // A fragment passed on through several macros sits in several groups.
   while (tree.kind(n) == NodeKind::ExprGroup) {
     std::optional<NodeId> inner;
@@ -366,7 +363,7 @@ bool parse_binary_expr(Parser& p, int min_prec, ExprFlags f) {
       return p.fail_at(p.position(), "comparison operators cannot be chained; use parentheses");
     if (!complete_operators(p, base, op->prec)) return false;
     if (op->prec == kPrecCast) {
-      Parser::Marker m = p.wrap_last();
+      Marker m = p.wrap_last();
       p.bump();
       if (!parse_type_node(p, TypeContext::NoBounds) || !p.finish(m, NodeKind::ExprCast)) return false;
       continue;
@@ -380,11 +377,11 @@ bool parse_binary_expr(Parser& p, int min_prec, ExprFlags f) {
 
 bool parse_expr_with(Parser& p, ExprFlags f) {
   if (size_t len = peek_range_op(p)) {
-    if (!parse_range_rest(p, p.start(), len, f)) return false;
+    if (!parse_expr_range_rest(p, p.start(), len, f)) return false;
   } else {
     if (!parse_binary_expr(p, kPrecOr, f)) return false;
     if (ends_statement(p, f)) return true;
-    if (size_t len = peek_range_op(p); len != 0 && !parse_range_rest(p, p.wrap_last(), len, f))
+    if (size_t len = peek_range_op(p); len != 0 && !parse_expr_range_rest(p, p.wrap_last(), len, f))
       return false;
   }
   size_t assign = peek_assign_op(p);

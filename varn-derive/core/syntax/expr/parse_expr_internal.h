@@ -72,28 +72,27 @@ bool last_is_block_like_fragment(Parser& p);
 // An operand: a literal, path, group, block, closure, control-flow or
 // keyword expression. Outer attributes already parsed since `m` become its
 // first children.
-bool parse_primary_expr(Parser& p, Parser::Marker m, ExprFlags f);
+bool parse_primary_expr(Parser& p, Marker m, ExprFlags f);
 // The qualifiers a closure may begin with, in their order.
 constexpr const char* kClosureQualifiers[] = {"const", "static", "async", "move"};
 // Whether a closure begins `ahead` tokens on: `|`, or its qualifiers and
-// then `|`. `Look` is the Parser, or anything else with its peek functions.
-template <typename Look>
-bool closure_ahead(const Look& p, size_t ahead) {
+// then `|`.
+inline bool closure_ahead(const Lookahead& p, size_t ahead) {
   for (const char* word : kClosureQualifiers)
     if (p.peek_keyword(word, ahead)) ++ahead;
   return p.peek_punct('|', ahead);
 }
 // `{ ... }` as an expression node (ExprBlock), its label already pending.
-bool parse_block_expr(Parser& p, Parser::Marker m);
+bool parse_block_expr(Parser& p, Marker m);
 // A keyword that begins an expression (`if`, `match`, `break`, `true`…).
 bool is_expr_keyword(const Token& t);
 
 // parse_block.cpp
-bool parse_if_expr(Parser& p, Parser::Marker m);
-bool parse_match_expr(Parser& p, Parser::Marker m);
-bool parse_loop_expr(Parser& p, Parser::Marker m);
-bool parse_while_expr(Parser& p, Parser::Marker m);
-bool parse_for_expr(Parser& p, Parser::Marker m);
+bool parse_if_expr(Parser& p, Marker m);
+bool parse_match_expr(Parser& p, Marker m);
+bool parse_loop_expr(Parser& p, Marker m);
+bool parse_while_expr(Parser& p, Marker m);
+bool parse_for_expr(Parser& p, Marker m);
 
 // parse_pat.cpp
 // A pattern without top-level `|` alternatives (closure parameters, the

@@ -11,7 +11,6 @@ namespace varn {
 
 namespace {
 
-using Marker = Parser::Marker;
 
 
 // A comma-separated list of expressions up to the end of the current group;
@@ -28,30 +27,30 @@ bool parse_expr_list_rest(Parser& p, const char* expected) {
 // `()`, `(a,)`, `(a, b)` are tuples; `(a)` is a parenthesised expression.
 VARN_OUT_OF_LINE bool parse_paren_expr(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
-  if (p.at_end()) return p.leave_group() && finish_node(p, m, NodeKind::ExprTuple);
+  if (p.at_end()) return p.leave_group() && p.finish(m, NodeKind::ExprTuple);
   if (!parse_expr_with(p, ExprFlags{})) return false;
-  if (p.at_end()) return p.leave_group() && finish_node(p, m, NodeKind::ExprParen);
+  if (p.at_end()) return p.leave_group() && p.finish(m, NodeKind::ExprParen);
   if (!p.eat_punct(',')) return p.fail("`,` or `)`");
   if (!parse_expr_list_rest(p, "`,` or `)`")) return false;
-  return p.leave_group() && finish_node(p, m, NodeKind::ExprTuple);
+  return p.leave_group() && p.finish(m, NodeKind::ExprTuple);
 }
 
 // `[a, b]` or `[a; n]`.
 VARN_OUT_OF_LINE bool parse_bracket_expr(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Bracket, "`[`")) return false;
-  if (p.at_end()) return p.leave_group() && finish_node(p, m, NodeKind::ExprArray);
+  if (p.at_end()) return p.leave_group() && p.finish(m, NodeKind::ExprArray);
   if (!parse_expr_with(p, ExprFlags{})) return false;
   if (p.eat_punct(';')) {
     if (!parse_expr_with(p, ExprFlags{})) return false;
-    return p.leave_group() && finish_node(p, m, NodeKind::ExprRepeat);
+    return p.leave_group() && p.finish(m, NodeKind::ExprRepeat);
   }
   if (!p.at_end() && !p.eat_punct(',')) return p.fail("`,`, `;` or `]`");
   if (!parse_expr_list_rest(p, "`,` or `]`")) return false;
-  return p.leave_group() && finish_node(p, m, NodeKind::ExprArray);
+  return p.leave_group() && p.finish(m, NodeKind::ExprArray);
 }
 
 // The braces of `S { a, b: 1, ..base }`, after the path.
-VARN_OUT_OF_LINE bool parse_struct_body(Parser& p, Marker m) {
+VARN_OUT_OF_LINE bool parse_struct_literal_body(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Brace, "`{`")) return false;
   while (!p.at_end()) {
     if (p.peek_op("..")) {
@@ -73,22 +72,19 @@ VARN_OUT_OF_LINE bool parse_struct_body(Parser& p, Marker m) {
     } else if (index) {
       return p.fail("`:` after a tuple field's index");
     }
-    if (!finish_node(p, field, NodeKind::FieldValue)) return false;
+    if (!p.finish(field, NodeKind::FieldValue)) return false;
     if (p.at_end()) break;
     if (!p.eat_punct(',')) return p.fail("`,` or `}`");
   }
-  return p.leave_group() && finish_node(p, m, NodeKind::ExprStruct);
+  return p.leave_group() && p.finish(m, NodeKind::ExprStruct);
 }
 
 // Whether the invisible group at the cursor begins with a path, looking
 // through the groups it may begin with.
 bool group_begins_with_path(Parser& p) {
-  const std::vector<Token>& tokens = p.tree().tokens.tokens;
-  TokenIndex i = p.position();
-  while (tokens[i].is_open(Delimiter::None)) ++i;
-  const Token& t = tokens[i];
-  return (t.kind == TokenKind::Ident && !is_reserved_word(t)) ||
-         (t.is_punct(':') && t.spacing == Spacing::Joint && tokens[i + 1].is_punct(':'));
+  const Lookahead inside = p.look().past_invisible_groups();
+  const Token& t = inside.peek();
+  return (t.kind == TokenKind::Ident && !is_reserved_word(t)) || inside.peek_op("::");
 }
 
 // An expression fragment from a macro, in an invisible group; before
@@ -97,11 +93,11 @@ bool group_begins_with_path(Parser& p) {
 VARN_OUT_OF_LINE bool parse_invisible_group_expr(Parser& p, Marker m, ExprFlags f) {
   if (!f.no_struct && p.peek_open(Delimiter::Brace, 1) && group_begins_with_path(p)) {
     if (!parse_grouped_path(p, PathStyle::Expression)) return false;
-    return parse_struct_body(p, m);
+    return parse_struct_literal_body(p, m);
   }
   if (!p.enter_group(Delimiter::None, "a macro fragment") || !parse_expr_with(p, ExprFlags{}))
     return false;
-  return p.leave_group() && finish_node(p, m, NodeKind::ExprGroup);
+  return p.leave_group() && p.finish(m, NodeKind::ExprGroup);
 }
 
 bool parse_group_expr(Parser& p, Marker m, ExprFlags f) {
@@ -131,10 +127,10 @@ bool parse_path_expr(Parser& p, Marker m, ExprFlags f) {
       next.delimiter != Delimiter::None) {
     p.bump();  // !
     p.bump();  // the whole group, unparsed
-    return finish_node(p, m, NodeKind::ExprMacro);
+    return p.finish(m, NodeKind::ExprMacro);
   }
-  if (!f.no_struct && p.peek_open(Delimiter::Brace)) return parse_struct_body(p, m);
-  return finish_node(p, m, NodeKind::ExprPath);
+  if (!f.no_struct && p.peek_open(Delimiter::Brace)) return parse_struct_literal_body(p, m);
+  return p.finish(m, NodeKind::ExprPath);
 }
 
 VARN_OUT_OF_LINE bool parse_closure_param(Parser& p) {
@@ -145,7 +141,7 @@ VARN_OUT_OF_LINE bool parse_closure_param(Parser& p) {
     p.bump();
     if (!parse_type_node(p)) return false;
   }
-  return finish_node(p, m, NodeKind::ClosureParam);
+  return p.finish(m, NodeKind::ClosureParam);
 }
 
 // `[for<'a>] [const] [static] [async] [move] |params| [-> T] body`.
@@ -173,7 +169,7 @@ bool parse_closure(Parser& p, Marker m, ExprFlags f) {
   } else if (!parse_expr_with(p, f.inner())) {
     return false;
   }
-  return finish_node(p, m, NodeKind::ExprClosure);
+  return p.finish(m, NodeKind::ExprClosure);
 }
 
 // `'a: loop`, `'a: while`, `'a: for`, `'a: { }`.
@@ -182,7 +178,7 @@ VARN_OUT_OF_LINE bool parse_labeled_expr(Parser& p, Marker m) {
   if (!parse_lifetime(p)) return false;
   if (!p.peek_punct(':') || p.peek_op("::")) return p.fail("`:` after the label");
   p.bump();
-  if (!finish_node(p, label, NodeKind::Label)) return false;
+  if (!p.finish(label, NodeKind::Label)) return false;
   if (p.peek_keyword("loop")) return parse_loop_expr(p, m);
   if (p.peek_keyword("while")) return parse_while_expr(p, m);
   if (p.peek_keyword("for")) return parse_for_expr(p, m);
@@ -194,7 +190,7 @@ VARN_OUT_OF_LINE bool parse_labeled_expr(Parser& p, Marker m) {
 bool parse_keyword_block(Parser& p, Marker m, NodeKind kind) {
   p.bump();
   if (kind == NodeKind::ExprAsync) p.eat_keyword("move");
-  return parse_block(p) && finish_node(p, m, kind);
+  return parse_block(p) && p.finish(m, kind);
 }
 
 // `break ['a] [value]`, `continue ['a]`, `return [value]`, `yield [value]`.
@@ -206,7 +202,7 @@ bool parse_jump_expr(Parser& p, Marker m, ExprFlags f, NodeKind kind) {
   if (labeled && p.peek_lifetime() && !parse_lifetime(p)) return false;
   bool valued = kind != NodeKind::ExprContinue;
   if (valued && can_begin_expr(p, f) && !parse_expr_with(p, f.inner())) return false;
-  return finish_node(p, m, kind);
+  return p.finish(m, kind);
 }
 
 // `let pat = scrutinee` in a condition. The scrutinee binds more tightly
@@ -218,7 +214,7 @@ VARN_OUT_OF_LINE bool parse_let_expr(Parser& p, Marker m, ExprFlags f) {
   if (!parse_pattern(p)) return false;
   if (!p.peek_punct('=') || p.peek_op("==") || p.peek_op("=>")) return p.fail("`=`");
   p.bump();
-  return parse_binary_expr(p, kPrecCompare, f.inner()) && finish_node(p, m, NodeKind::ExprLet);
+  return parse_binary_expr(p, kPrecCompare, f.inner()) && p.finish(m, NodeKind::ExprLet);
 }
 
 VARN_OUT_OF_LINE bool parse_keyword_or_path_expr(Parser& p, Marker m, ExprFlags f) {
@@ -226,11 +222,11 @@ VARN_OUT_OF_LINE bool parse_keyword_or_path_expr(Parser& p, Marker m, ExprFlags 
   const std::string_view w = t.text;
   if (w == "true" || w == "false") {
     p.bump();
-    return finish_node(p, m, NodeKind::ExprLit);
+    return p.finish(m, NodeKind::ExprLit);
   }
   if (w == "_") {
     p.bump();
-    return finish_node(p, m, NodeKind::ExprInfer);
+    return p.finish(m, NodeKind::ExprInfer);
   }
   if (w == "if") return parse_if_expr(p, m);
   if (w == "match") return parse_match_expr(p, m);
@@ -240,13 +236,13 @@ VARN_OUT_OF_LINE bool parse_keyword_or_path_expr(Parser& p, Marker m, ExprFlags 
   if (w == "unsafe") return parse_keyword_block(p, m, NodeKind::ExprUnsafe);
   if (w == "const" && p.peek_open(Delimiter::Brace, 1))
     return parse_keyword_block(p, m, NodeKind::ExprConst);
-  if ((w == "const" || w == "static" || w == "move") && closure_ahead(p, 0))
+  if ((w == "const" || w == "static" || w == "move") && closure_ahead(p.look(), 0))
     return parse_closure(p, m, f);
   if (w == "async") {
     bool block = p.peek_open(Delimiter::Brace, 1) ||
                  (p.peek_keyword("move", 1) && p.peek_open(Delimiter::Brace, 2));
     if (block) return parse_keyword_block(p, m, NodeKind::ExprAsync);
-    if (closure_ahead(p, 0)) return parse_closure(p, m, f);
+    if (closure_ahead(p.look(), 0)) return parse_closure(p, m, f);
   }
   if (w == "try" && p.peek_open(Delimiter::Brace, 1))
     return parse_keyword_block(p, m, NodeKind::ExprTryBlock);
@@ -274,7 +270,7 @@ bool is_expr_keyword(const Token& t) {
 }
 
 bool parse_block_expr(Parser& p, Marker m) {
-  return parse_block(p) && finish_node(p, m, NodeKind::ExprBlock);
+  return parse_block(p) && p.finish(m, NodeKind::ExprBlock);
 }
 
 bool parse_primary_expr(Parser& p, Marker m, ExprFlags f) {
@@ -284,13 +280,14 @@ bool parse_primary_expr(Parser& p, Marker m, ExprFlags f) {
   switch (t.kind) {
     case TokenKind::Literal:
       p.bump();
-      return finish_node(p, m, NodeKind::ExprLit);
+      return p.finish(m, NodeKind::ExprLit);
     case TokenKind::Open:
       return parse_group_expr(p, m, f);
     case TokenKind::Ident:
       if (t.raw) return parse_path_expr(p, m, f);
       return parse_keyword_or_path_expr(p, m, f);
     case TokenKind::Close:
+    case TokenKind::End:
       return p.fail("expression");
     case TokenKind::Punct:
       break;
@@ -299,7 +296,7 @@ bool parse_primary_expr(Parser& p, Marker m, ExprFlags f) {
   if (p.peek_punct('<') || p.peek_op("::")) return parse_path_expr(p, m, f);
   if (t.is_punct('_')) {
     p.bump();
-    return finish_node(p, m, NodeKind::ExprInfer);
+    return p.finish(m, NodeKind::ExprInfer);
   }
   return p.fail("expression");
 }

@@ -7,7 +7,6 @@ namespace varn {
 
 namespace {
 
-using Marker = Parser::Marker;
 
 
 bool is_literal(const Token& t) {
@@ -45,7 +44,7 @@ bool parse_literal_pat(Parser& p) {
   if (p.eat_punct('-') && !is_literal(p.peek())) return p.fail("literal after `-`");
   Marker lit = p.start();
   p.bump();
-  return finish_node(p, lit, NodeKind::ExprLit) && finish_node(p, m, NodeKind::PatLit);
+  return p.finish(lit, NodeKind::ExprLit) && p.finish(m, NodeKind::PatLit);
 }
 
 // A path, qualified or not; tells whether it was qualified.
@@ -66,16 +65,16 @@ bool parse_range_bound(Parser& p) {
   Marker m = p.start();
   bool qualified = false;
   if (!range_bound_ahead(p)) return p.fail("literal or path as the range's bound");
-  return parse_pat_path(p, qualified) && finish_node(p, m, NodeKind::PatPath);
+  return parse_pat_path(p, qualified) && p.finish(m, NodeKind::PatPath);
 }
 
 // The operator and upper bound of a range whose lower bound is the node
 // at `m`; `a..` has none.
-bool parse_range_rest(Parser& p, Marker m) {
+bool parse_pat_range_rest(Parser& p, Marker m) {
   size_t len = peek_pattern_range_op(p);
   for (size_t i = 0; i < len; ++i) p.bump();
   if ((len == 3 || range_bound_ahead(p)) && !parse_range_bound(p)) return false;
-  return finish_node(p, m, NodeKind::PatRange);
+  return p.finish(m, NodeKind::PatRange);
 }
 
 // Comma-separated patterns up to the end of the current group.
@@ -91,20 +90,20 @@ bool parse_pattern_list_rest(Parser& p, const char* expected) {
 // `()`, `(p,)`, `(p, q)` and `(..)` are tuples; `(p)` is parenthesised.
 bool parse_paren_pat(Parser& p, Marker m) {
   if (!p.enter_group(Delimiter::Paren, "`(`")) return false;
-  if (p.at_end()) return p.leave_group() && finish_node(p, m, NodeKind::PatTuple);
+  if (p.at_end()) return p.leave_group() && p.finish(m, NodeKind::PatTuple);
   if (!parse_pattern(p)) return false;
   if (p.at_end()) {
     bool rest = p.last_kind() == NodeKind::PatRest;
-    return p.leave_group() && finish_node(p, m, rest ? NodeKind::PatTuple : NodeKind::PatParen);
+    return p.leave_group() && p.finish(m, rest ? NodeKind::PatTuple : NodeKind::PatParen);
   }
   if (!p.eat_punct(',')) return p.fail("`,` or `)`");
   return parse_pattern_list_rest(p, "`,` or `)`") && p.leave_group() &&
-         finish_node(p, m, NodeKind::PatTuple);
+         p.finish(m, NodeKind::PatTuple);
 }
 
 bool parse_slice_pat(Parser& p, Marker m) {
   return p.enter_group(Delimiter::Bracket, "`[`") && parse_pattern_list_rest(p, "`,` or `]`") &&
-         p.leave_group() && finish_node(p, m, NodeKind::PatSlice);
+         p.leave_group() && p.finish(m, NodeKind::PatSlice);
 }
 
 // `[ref] [mut] name [: pat]`, or a tuple field's index with `: pat`.
@@ -124,7 +123,7 @@ bool parse_field_pat(Parser& p) {
   } else if (index) {
     return p.fail("`:` after a tuple field's index");
   }
-  return finish_node(p, m, NodeKind::FieldPat);
+  return p.finish(m, NodeKind::FieldPat);
 }
 
 // The braces of `S { a, b: p, .. }`, after the path.
@@ -140,7 +139,7 @@ bool parse_struct_pat_body(Parser& p, Marker m) {
     if (p.at_end()) break;
     if (!p.eat_punct(',')) return p.fail("`,` or `}`");
   }
-  return p.leave_group() && finish_node(p, m, NodeKind::PatStruct);
+  return p.leave_group() && p.finish(m, NodeKind::PatStruct);
 }
 
 // The parentheses of a tuple struct pattern or the braces of a struct
@@ -148,7 +147,7 @@ bool parse_struct_pat_body(Parser& p, Marker m) {
 bool parse_struct_like_pat_rest(Parser& p, Marker m) {
   if (p.peek_open(Delimiter::Paren)) {
     return p.enter_group(Delimiter::Paren, "`(`") && parse_pattern_list_rest(p, "`,` or `)`") &&
-           p.leave_group() && finish_node(p, m, NodeKind::PatTupleStruct);
+           p.leave_group() && p.finish(m, NodeKind::PatTupleStruct);
   }
   return parse_struct_pat_body(p, m);
 }
@@ -163,7 +162,7 @@ bool parse_group_pat(Parser& p, Marker m) {
     return parse_grouped_path(p, PathStyle::Expression) && parse_struct_like_pat_rest(p, m);
   if (!p.enter_group(Delimiter::None, "a pattern") || !parse_pattern(p) || !p.leave_group())
     return false;
-  return finish_node(p, m, NodeKind::PatGroup);
+  return p.finish(m, NodeKind::PatGroup);
 }
 
 // A path and what may follow it: a macro's tokens, a tuple struct's
@@ -176,12 +175,12 @@ bool parse_path_pat(Parser& p, Marker m) {
       next.delimiter != Delimiter::None) {
     p.bump();  // !
     p.bump();  // the whole group, unparsed
-    return finish_node(p, m, NodeKind::PatMacro);
+    return p.finish(m, NodeKind::PatMacro);
   }
   if (p.peek_open(Delimiter::Paren) || p.peek_open(Delimiter::Brace))
     return parse_struct_like_pat_rest(p, m);
-  if (!finish_node(p, m, NodeKind::PatPath)) return false;
-  return peek_pattern_range_op(p) == 0 || parse_range_rest(p, m);
+  if (!p.finish(m, NodeKind::PatPath)) return false;
+  return peek_pattern_range_op(p) == 0 || parse_pat_range_rest(p, m);
 }
 
 // `[ref] [mut] name [@ pat]`.
@@ -195,7 +194,7 @@ bool parse_ident_pat(Parser& p, Marker m) {
     Parser::Level level(p, Parser::Opens::Prefix);
     if (!level.ok() || !parse_pattern_no_alt(p)) return false;
   }
-  return finish_node(p, m, NodeKind::PatIdent);
+  return p.finish(m, NodeKind::PatIdent);
 }
 
 // Two joined punctuation characters `ahead` token trees on.
@@ -221,19 +220,19 @@ bool parse_pattern_no_alt(Parser& p) {
   const Token& t = p.peek();
   if (p.peek_op("..=") || p.peek_op("...")) {
     for (int i = 0; i < 3; ++i) p.bump();
-    return parse_range_bound(p) && finish_node(p, m, NodeKind::PatRange);
+    return parse_range_bound(p) && p.finish(m, NodeKind::PatRange);
   }
   if (p.peek_op("..")) {
     p.bump_op("..");
     // `..5` is a range; `..` before `,` or the end of a list is the rest.
     bool bound = is_literal(p.peek()) || p.peek_open(Delimiter::None);
     if (bound || (p.peek_punct('-') && is_literal(p.peek(1))))
-      return parse_range_bound(p) && finish_node(p, m, NodeKind::PatRange);
-    return finish_node(p, m, NodeKind::PatRest);
+      return parse_range_bound(p) && p.finish(m, NodeKind::PatRange);
+    return p.finish(m, NodeKind::PatRest);
   }
   if (t.is_ident("_") || t.is_punct('_')) {
     p.bump();
-    return finish_node(p, m, NodeKind::PatWild);
+    return p.finish(m, NodeKind::PatWild);
   }
   if (p.peek_punct('&')) {
     Parser::Level level(p, Parser::Opens::Prefix);
@@ -241,17 +240,17 @@ bool parse_pattern_no_alt(Parser& p) {
     // One `&` at a time: `&&p` is two references.
     p.bump();
     p.eat_keyword("mut");
-    return parse_pattern_no_alt(p) && finish_node(p, m, NodeKind::PatReference);
+    return parse_pattern_no_alt(p) && p.finish(m, NodeKind::PatReference);
   }
   if (p.peek_open(Delimiter::None)) {
     if (!parse_group_pat(p, m)) return false;
-    return p.last_kind() != NodeKind::PatGroup || peek_pattern_range_op(p) == 0 || parse_range_rest(p, m);
+    return p.last_kind() != NodeKind::PatGroup || peek_pattern_range_op(p) == 0 || parse_pat_range_rest(p, m);
   }
   if (p.peek_open(Delimiter::Paren)) return parse_paren_pat(p, m);
   if (p.peek_open(Delimiter::Bracket)) return parse_slice_pat(p, m);
   if (is_literal(t) || p.peek_punct('-')) {
     if (!parse_literal_pat(p)) return false;
-    return peek_pattern_range_op(p) == 0 || parse_range_rest(p, m);
+    return peek_pattern_range_op(p) == 0 || parse_pat_range_rest(p, m);
   }
   if (t.is_ident("ref") || t.is_ident("mut")) return parse_ident_pat(p, m);
   if (t.kind == TokenKind::Ident && (t.raw || !is_reserved_word(t)))
@@ -270,7 +269,7 @@ bool parse_pattern(Parser& p) {
     alternatives = true;
     if (!parse_pattern_no_alt(p)) return false;
   }
-  return !alternatives || finish_node(p, m, NodeKind::PatOr);
+  return !alternatives || p.finish(m, NodeKind::PatOr);
 }
 
 }  // namespace varn

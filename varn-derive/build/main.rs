@@ -1,0 +1,73 @@
+//! Compiles the C++ generator in `core/` into the static library the bridge
+//! links.
+//!
+//! What the derive runs lives in three folders, by phase: the syntax (tokens,
+//! tree, walker, the parser of items, types and paths, and in `syntax/expr`
+//! the expressions that array lengths and const arguments hold), the
+//! generator, and the wire form. `core/units.txt` lists them with how much
+//! each is optimised, whatever the user's profile: the generator runs on every
+//! derive of every build. Each folder is one translation unit, a file written
+//! here that includes the folder's sources, its subfolders' too: the core's
+//! headers and the standard ones they include (`<string>` alone is a good
+//! part of a unit) are compiled once per unit, so compiling the sources one
+//! by one would compile them again for each. The units share the cores of
+//! the machine: two cores finish the syntax on one and the other two on the
+//! other at about the same time; a build with more jobs splits the folders
+//! further, as `core/units.txt` says. `core/tooling` and `core/tests` are
+//! built by CMake only (the lexer, the CLI's and the tests' pieces, the unit
+//! tests) and are not part of the package.
+//!
+//! On Linux the build script calls the compiler itself (`direct.rs`) and has
+//! no dependency: the `cc` crate, its own dependencies and a build script
+//! linked against them would come before the first unit on every clean
+//! build, for a host whose compilers all take GCC's command line. Elsewhere
+//! (macOS, the BSDs, Windows with MSVC or MinGW) the toolchains differ, and
+//! `cc` knows them (`with_cc.rs`). A proc macro and its build script are
+//! compiled for the host, and cargo reads the `cfg` of a build dependency
+//! against the host too, so `Cargo.toml` and the `cfg`s here split at the
+//! same line.
+
+mod env;
+mod probe;
+mod units;
+
+#[cfg(target_os = "linux")]
+mod direct;
+#[cfg(target_os = "linux")]
+mod jobserver;
+#[cfg(target_os = "linux")]
+mod parallel;
+#[cfg(target_os = "linux")]
+use direct as toolchain;
+
+#[cfg(not(target_os = "linux"))]
+mod with_cc;
+#[cfg(not(target_os = "linux"))]
+use with_cc as toolchain;
+
+use std::path::PathBuf;
+
+fn main() {
+    let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
+    let mut env = env::Env::from_cargo();
+    let compiler = toolchain::Compiler::from_env(&mut env);
+    // Before anything is printed, so that a missing compiler or a standard
+    // the user's flags override is all a failed build shows.
+    let compile_probe = |source: &_, object: &_| compiler.command(source, object, "0");
+    probe::check_cxx17(&compiler.name(), compile_probe, compiler.user_flags(), &out_dir);
+
+    println!("cargo:rerun-if-changed=core/units.txt");
+    let folders = units::read_folders();
+    for folder in &folders {
+        println!("cargo:rerun-if-changed=core/{}", folder.name);
+    }
+    // Cargo's `-j`: the compiler processes are the build's jobs.
+    let jobs = std::env::var("NUM_JOBS").unwrap_or_default().parse().unwrap_or(1);
+    let units = units::write_units(&folders, jobs, &out_dir);
+    let built = toolchain::build(&compiler, &mut env, &units, &out_dir, jobs);
+    env.print_reruns();
+    if let Err(message) = built {
+        eprintln!("{message}");
+        std::process::exit(1);
+    }
+}

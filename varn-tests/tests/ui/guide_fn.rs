@@ -1,0 +1,9 @@
+use varn::Varnable;
+
+#[derive(Varnable)]
+struct Handler<'a> {
+    name: &'a str,
+    on_event: fn(&'a str),
+}
+
+fn main() {}
