@@ -58,7 +58,7 @@ struct Labelled<'a> {
     }],
 }
 
-// The same bound twice: rewritten, the second is left out.
+// The same bound twice, and again in the where clause: each rewritten.
 trait Source<'x> {}
 impl Source<'_> for u8 {}
 

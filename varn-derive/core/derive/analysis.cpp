@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "derive/duplicate_bounds.h"
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
 
@@ -95,7 +94,6 @@ Analysis analyze(const DeriveInput& input, bool marker) {
   a.impl_lt = custom_lt("'" + underscores + "varn");
   a.mut_lt = custom_lt("'_" + underscores + "varn");
   a.callback_param = callback_param(a.type_param_names);
-  a.dropped_bounds = duplicate_rewritten_bounds(a, tree);
   return a;
 }
 

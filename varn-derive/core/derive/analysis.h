@@ -43,8 +43,6 @@ struct Analysis {
   // `transform_mut`'s type parameter: `F` after the fewest underscores that
   // keep it clear of every type and const parameter's name.
   Ident callback_param;
-  // The rewritten trait bounds that repeat one already there, left out.
-  std::vector<NodeId> dropped_bounds;
   // The path of the varn crate that `#[varn(crate = ...)]` gave, with the
   // user's spans; empty for `::varn`.
   TokenStream crate_path;

@@ -12,12 +12,6 @@ bool is_punct(const Tree& tree, const Element* e, char c) {
   return e->is_token() && tree.token(e->as_token()).is_punct(c);
 }
 
-bool is_dropped(const Analysis& a, NodeId bound) {
-  for (NodeId dropped : a.dropped_bounds)
-    if (dropped == bound) return true;
-  return false;
-}
-
 // Copies a run of the input, rewriting the bounds that name the lifetime
 // on the way. The input's tokens are copied in ranges between the
 // rewritten places, so that copied neighbours keep their spacing.
@@ -29,24 +23,10 @@ class BoundWriter {
   bool names_lifetime(NodeId n) const { return a_.lt_param && varn::names_lifetime(a_.lt_param_name, tree_, n); }
 
   // The bounds among the elements [begin, end): trait bounds, lifetimes,
-  // `use<…>` and the `+` between them. Those that name the lifetime are
-  // rewritten when `rewrite` is set; those that would repeat a bound
-  // already there are left out with a `+` beside them.
-  void bounds(const Element* begin, const Element* end, bool rewrite) {
-    bool kept_any = false;
-    for (const Element* e = begin; e != end; ++e) {
-      if (!e->is_node()) continue;
-      const NodeId n = e->as_node();
-      if (!is_dropped(a_, n)) {
-        kept_any = true;
-        if (rewrite && names_lifetime(n)) bound(n);
-        continue;
-      }
-      // `A + B` loses `+ B`, or `B +` when nothing before it stays.
-      const bool plus_after = e + 1 != end && is_punct(tree_, e + 1, '+');
-      copy_to(kept_any ? (e - 1)->as_token() : tree_.first_token(n));
-      from_ = !kept_any && plus_after ? (e + 1)->as_token() + 1 : tree_.last_token(n) + 1;
-    }
+  // `use<…>` and the `+` between them.
+  void bounds(const Element* begin, const Element* end) {
+    for (const Element* e = begin; e != end; ++e)
+      if (e->is_node() && names_lifetime(e->as_node())) bound(e->as_node());
   }
 
   // A trait bound or a where predicate: `'a` first in its binder, or
@@ -120,13 +100,6 @@ class BoundWriter {
   TokenIndex from_;  // the first input token not yet copied
 };
 
-// True when every bound among [begin, end) is left out.
-bool all_dropped(const Analysis& a, const Element* begin, const Element* end) {
-  for (const Element* e = begin; e != end; ++e)
-    if (e->is_node() && !is_dropped(a, e->as_node())) return false;
-  return true;
-}
-
 // True when a trait bound among [begin, end) names the lifetime inside a
 // binder of its own.
 bool binder_names_lifetime(const BoundWriter& w, const Tree& tree, const Element* begin, const Element* end) {
@@ -135,12 +108,6 @@ bool binder_names_lifetime(const BoundWriter& w, const Tree& tree, const Element
         tree.child_of_kind(e->as_node(), NodeKind::BoundLifetimes) && w.names_lifetime(e->as_node()))
       return true;
   return false;
-}
-
-// The elements after the colon of a where predicate.
-const Element* predicate_bounds(const Tree& input, NodeId predicate) {
-  const Element* const begin = input.begin(predicate);
-  return begin + (input.kind(begin->as_node()) == NodeKind::BoundLifetimes ? 3 : 2);
 }
 
 }  // namespace
@@ -159,7 +126,6 @@ void append_param_without_default(const Analysis& a, const Tree& input, NodeId p
   const Element* const bounds = colon != end ? colon + 1 : equals;
   bool any_bound = false;
   for (const Element* e = bounds; e != equals && !any_bound; ++e) any_bound = e->is_node();
-  if (input.kind(param) == NodeKind::TypeParam && any_bound) any_bound = !all_dropped(a, bounds, equals);
   BoundWriter w(a, input, input.first_token(param), out);
   // The derive's own attributes are known to rustc on the input only.
   for (const Element* e = input.begin(param); e != end && e->is_node() && input.kind(e->as_node()) == NodeKind::Attribute;
@@ -169,27 +135,22 @@ void append_param_without_default(const Analysis& a, const Tree& input, NodeId p
     w.copy_to(colon != end ? colon->as_token() : stop);
     return;
   }
-  if (input.kind(param) == NodeKind::TypeParam) w.bounds(bounds, equals, true);
+  if (input.kind(param) == NodeKind::TypeParam) w.bounds(bounds, equals);
   w.copy_to(stop);
-}
-
-bool carries_where_predicate(const Analysis& a, const Tree& input, NodeId predicate) {
-  return a.dropped_bounds.empty() || !all_dropped(a, predicate_bounds(input, predicate), input.end(predicate));
 }
 
 void append_where_predicate(const Analysis& a, const Tree& input, NodeId predicate, TokenBuilder& out) {
   // `[for<…>] Type : bounds`
   BoundWriter w(a, input, input.first_token(predicate), out);
-  const Element* const bounds = predicate_bounds(input, predicate);
-  const Element* const end = input.end(predicate);
-  bool rewrite_bounds = false;
   if (w.names_lifetime(predicate)) {
     const Element* const begin = input.begin(predicate);
     const bool own_binder = input.kind(begin->as_node()) == NodeKind::BoundLifetimes;
-    rewrite_bounds = !own_binder && !w.names_lifetime(begin->as_node()) && binder_names_lifetime(w, input, bounds, end);
-    if (!rewrite_bounds) w.make_higher_ranked(predicate, input.first_token(predicate));
+    if (!own_binder && !w.names_lifetime(begin->as_node()) &&
+        binder_names_lifetime(w, input, begin + 2, input.end(predicate)))
+      w.bounds(begin + 2, input.end(predicate));
+    else
+      w.make_higher_ranked(predicate, input.first_token(predicate));
   }
-  if (rewrite_bounds || !a.dropped_bounds.empty()) w.bounds(bounds, end, rewrite_bounds);
   w.copy_to(input.last_token(predicate) + 1);
 }
 

@@ -27,13 +27,9 @@
 namespace varn {
 
 // A type or const parameter without its default: its attributes but the
-// derive's own `#[varn(...)]`, `const` for a const parameter, its name, and `:` with the bounds (or the type)
-// only when there is at least one.
+// derive's own `#[varn(...)]`, `const` for a const parameter, its name, and
+// `:` with the bounds (or the type) only when there is at least one.
 void append_param_without_default(const Analysis& a, const Tree& input, NodeId param, TokenBuilder& out);
-
-// False for a type predicate of the input's where clause whose every bound
-// is left out as a repetition (duplicate_bounds.h).
-bool carries_where_predicate(const Analysis& a, const Tree& input, NodeId predicate);
 
 // A type predicate of the input's where clause.
 void append_where_predicate(const Analysis& a, const Tree& input, NodeId predicate, TokenBuilder& out);

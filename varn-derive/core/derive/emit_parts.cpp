@@ -39,7 +39,6 @@ void write_static_bounds(const Analysis& a, const Tree&, TokenBuilder& out) {
 
 void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
   for (NodeId predicate : a.where_predicates) {
-    if (!carries_where_predicate(a, input, predicate)) continue;
     append_where_predicate(a, input, predicate, out);
     out.punct(',');
   }

@@ -191,18 +191,6 @@ TEST(DeriveHoles, BoundsThatNameTheLifetimeNameNoUndeclaredOne) {
       // ...but for a bound's own binder: a binder may not nest in another.
       {"struct S<'a, P>(&'a P) where P: for<'b> Pair<'a, 'b> + Tr<'a> + 'a;", "P",
        "P: 'static, P: for<'a, 'b> Pair<'a, 'b> + for<'a> Tr<'a> + 'static,"},
-      // A rewritten bound that repeats one already there, up to the names
-      // of the binders' lifetimes, is left out; a predicate of only such
-      // bounds goes with them.
-      {"struct S<'a, U: for<'b> Tr<'b> + Tr<'a>>(&'a U);", "U: for<'b> Tr<'b>", "U: 'static,"},
-      {"struct S<'a, T: Tr<'a> + Clone>(&'a T) where for<'z> T: Tr<'z>;", "T: Clone",
-       "T: 'static, for<'z> T: Tr<'z>,"},
-      {"struct S<'a, T: Tr<'a>>(&'a T) where for<'z> T: Tr<'z>;", "T", "T: 'static, for<'z> T: Tr<'z>,"},
-      {"struct S<'a, T: Tr<'a> + Tr<'a>>(&'a T) where T: Tr<'a> + Copy;", "T: for<'a> Tr<'a>",
-       "T: 'static, for<'a> T: Copy,"},
-      {"struct S<'a, T: Tr<'a, 'a>>(&'a T) where for<'y, 'z> T: Tr<'y, 'z>;", "T: for<'a> Tr<'a, 'a>",
-       "T: 'static, for<'y, 'z> T: Tr<'y, 'z>,"},
-      {"struct S<'a, T>(&'a T) where &'a T: Tr<'a>, for<'z> &'z T: Tr<'z>;", "T", "T: 'static, for<'z> &'z T: Tr<'z>,"},
       // The derive's own attributes stay on the input.
       {"struct S<'a, #[varn(x)] #[cfg(all())] T: 'a, #[varn] const N: usize>(&'a T);",
        "#[cfg(all())] T: 'static, const N: usize", "T: 'static,"},
