@@ -26,38 +26,23 @@ namespace emit_parts {
 // The number of tokens under a node.
 inline size_t token_count(const Tree& tree, NodeId n) { return tree.last_token(n) - tree.first_token(n) + 1; }
 
-// Writes one hole from the analysis and the input tree; `size` is how many
-// tokens it writes, about.
-struct PartWriter {
-  void (*write)(const Analysis&, const Tree&, TokenBuilder&);
-  const Analysis* a;
-  const Tree* input;
-  size_t size;
-  // The hole's value: this writer, which must outlive the render.
-  HoleValue value() const;
-};
-
 // The trait's path: `::varn::Varnable`, or `path::Varnable` for the path
 // of `#[varn(crate = path)]`.
 void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span = Span::call_site());
 
-// The holes every shape fills: impl_lt, mut_lt, type_name, callback_param
-// (`transform_mut`'s type parameter), varnable (the trait's path), type_params, type_param_names,
-// static_bounds, where_predicates, and transform_mut: the
-// method that hands the callback the receiver cast to `Self::Output`, which
-// both one-lifetime shapes share. Each is written straight into the output.
-class SharedHoles {
+// The writer of the holes every shape fills (the first part of holes.def),
+// each written straight into the output from the analysis and the input
+// tree. A shape with holes of its own derives from it and hands it the
+// others.
+class SharedHoleWriter : public HoleWriter {
  public:
-  SharedHoles(const Analysis& a, const Tree& input);
-  SharedHoles(const SharedHoles&) = delete;
-  SharedHoles& operator=(const SharedHoles&) = delete;
-  // Binds every shared hole; the values point into this object, which must
-  // outlive the render.
-  void bind(Bindings& bindings) const;
+  SharedHoleWriter(const Analysis& a, const Tree& input) : a_(a), input_(input) {}
+  void write(Hole hole, TokenBuilder& out) const override;
+  size_t size(Hole hole) const override;
 
- private:
-  PartWriter impl_lt_, mut_lt_, type_name_, callback_param_, varnable_, type_params_, type_param_names_,
-      static_bounds_, where_predicates_;
+ protected:
+  const Analysis& a_;
+  const Tree& input_;
 };
 
 // A shape whose template holds the shared holes only, rendered.

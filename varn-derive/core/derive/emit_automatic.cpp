@@ -7,11 +7,9 @@ namespace varn {
 TokenStream emit_automatic(const Analysis& a, const Tree& input) {
   // `transform` and `transform_owned` hand `Self` back where `Self::Output`
   // is expected: the compiler accepts that only for a covariant type.
-  static const OutputTemplate kImpl(R"(
-    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name<'static, $type_param_names>
-    where
-        $static_bounds
-        $where_predicates
+  static constexpr std::string_view kText = R"(
+    $impl_for<'static, $type_param_names>
+    $where_clause
     {
         type Output = $type_name<$impl_lt, $type_param_names>;
         #[inline]
@@ -31,13 +29,12 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
         }
         $transform_mut
     }
-  )");
-  const emit_parts::SharedHoles shared(a, input);
-  Bindings holes;
-  shared.bind(holes);
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kImpl(kText);
   TokenBuilder out;
   append_field_check(a, input, out);
-  kImpl.render(out, holes);
+  kImpl.render(out, emit_parts::SharedHoleWriter(a, input));
   return out.take();
 }
 

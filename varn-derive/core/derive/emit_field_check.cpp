@@ -130,9 +130,29 @@ Span field_caret(const Tree& tree, const Binding& b) {
   return Span::call_site();
 }
 
-class FieldCheckWriter {
+// A type parameter with bounds of its own, which the where clause bounds
+// by `'static` again: the check, a function, repeats both, where clippy asks
+// for one place.
+bool bounds_in_two_places(const Analysis& a, const Tree& input) {
+  for (NodeId param : a.type_params)
+    if (input.kind(param) == NodeKind::TypeParam)
+      for (const Element* e = input.begin(param); e != input.end(param); ++e)
+        if (e->is_token() && input.token(e->as_token()).is_punct(':')) return true;
+  return false;
+}
+
+const OutputTemplate& allow_bounds_in_two_places() {
+  static constexpr std::string_view kText = "#[allow(clippy::multiple_bound_locations)]";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kAllow(kText);
+  return kAllow;
+}
+
+// The writer of the check item's holes: the checks of the fields, planned
+// once, and the attributes of the check function.
+class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
  public:
-  FieldCheckWriter(const Analysis& a, const Tree& input) : a_(a), input_(input) {
+  FieldCheckWriter(const Analysis& a, const Tree& input) : SharedHoleWriter(a, input) {
     const std::vector<NodeId> variant_nodes = DeriveInput(input).variants();
     std::vector<NodeId> checked_types;  // of the fields checked so far that have no `#[cfg]`
     size_t field = 0;
@@ -147,12 +167,23 @@ class FieldCheckWriter {
 
   bool any() const { return size_ != 0; }
 
-  HoleValue hole() const {
-    HoleValue v;
-    v.write = [](const void* w, TokenBuilder& out) { static_cast<const FieldCheckWriter*>(w)->write(out); };
-    v.state = this;
-    v.size = size_ + 8 * a_.structure.variants.size();
-    return v;
+  void write(Hole hole, TokenBuilder& out) const override {
+    switch (hole) {
+      case Hole::FieldChecks: write_checks(out); return;
+      case Hole::CheckAttributes:
+        if (bounds_in_two_places(a_, input_)) allow_bounds_in_two_places().write(out, *this);
+        return;
+      default: SharedHoleWriter::write(hole, out);
+    }
+  }
+
+  size_t size(Hole hole) const override {
+    switch (hole) {
+      case Hole::FieldChecks: return size_ + 8 * a_.structure.variants.size();
+      case Hole::CheckAttributes:
+        return bounds_in_two_places(a_, input_) ? allow_bounds_in_two_places().size(*this) : 0;
+      default: return SharedHoleWriter::size(hole);
+    }
   }
 
  private:
@@ -172,7 +203,7 @@ class FieldCheckWriter {
   }
   // The fields that name `Self` come last: when the type is not covariant,
   // they are not either, and the field to report is the one that makes it so.
-  void write(TokenBuilder& out) const {
+  void write_checks(TokenBuilder& out) const {
     const bool is_struct =
         a_.structure.variants.size() == 1 && a_.structure.variants.front().enum_variant.text.empty();
     for (Plan plan : {kCheck, kCheckNamingSelf}) {
@@ -303,8 +334,6 @@ class FieldCheckWriter {
 
   static constexpr std::string_view kValue = "__varn_value";
 
-  const Analysis& a_;
-  const Tree& input_;
   // Per binding, variants in order.
   // (A string: compiled already, where a vector of plans would be compiled
   // for this alone.)
@@ -322,47 +351,24 @@ bool bounds_name_self(const Analysis& a, const Tree& input) {
   return false;
 }
 
-// A type parameter with bounds of its own, which the where clause bounds
-// by `'static` again: the check, a function, repeats both, where clippy asks
-// for one place.
-bool bounds_in_two_places(const Analysis& a, const Tree& input) {
-  for (NodeId param : a.type_params)
-    if (input.kind(param) == NodeKind::TypeParam)
-      for (const Element* e = input.begin(param); e != input.end(param); ++e)
-        if (e->is_token() && input.token(e->as_token()).is_punct(':')) return true;
-  return false;
-}
-
-const OutputTemplate& allow_bounds_in_two_places() {
-  static const OutputTemplate kAllow("#[allow(clippy::multiple_bound_locations)]");
-  return kAllow;
-}
-
 }  // namespace
 
 void append_field_check(const Analysis& a, const Tree& input, TokenBuilder& out) {
-  static const OutputTemplate kCheck(R"(
+  static constexpr std::string_view kText = R"(
     const _: () = {
         $check_attributes
         fn __varn_derive_check_fields<$impl_lt, $type_params>(__varn_value: &$impl_lt $type_name<'static, $type_param_names>)
-        where
-            $static_bounds
-            $where_predicates
+        $where_clause
         {
             $field_checks
         }
     };
-  )");
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kCheck(kText);
   const FieldCheckWriter checks(a, input);
   if (!checks.any() || bounds_name_self(a, input)) return;
-  const emit_parts::SharedHoles shared(a, input);
-  Bindings holes;
-  shared.bind(holes);
-  holes.bind("field_checks", checks.hole());
-  HoleValue attributes;
-  if (bounds_in_two_places(a, input)) attributes.nested = &allow_bounds_in_two_places();
-  holes.bind("check_attributes", attributes);
-  kCheck.render(out, holes);
+  kCheck.render(out, checks);
 }
 
 }  // namespace varn

@@ -4,11 +4,9 @@
 namespace varn {
 
 TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
-  static const OutputTemplate kImpl(R"(
-    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name<$type_param_names>
-    where
-        $static_bounds
-        $where_predicates
+  static constexpr std::string_view kText = R"(
+    $impl_for<$type_param_names>
+    $where_clause
         Self: ::core::marker::Sized
     {
         type Output = Self;
@@ -32,7 +30,9 @@ TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
             f(self)
         }
     }
-  )");
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kImpl(kText);
   return emit_parts::render_shared(kImpl, a, input);
 }
 

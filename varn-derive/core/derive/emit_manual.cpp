@@ -34,18 +34,32 @@ void append_check(TokenBuilder& out, std::string_view function, const Lifetime& 
   out.punct(';');
 }
 
-// What the fields contribute, each part written straight into the output:
-// the where predicates of fields that use a type parameter, and one match
-// arm per variant for each of the two checks.
-class FieldChecks {
+// What the fields contribute, each hole written straight into the output:
+// the where predicates of fields that use a type parameter, one match arm
+// per variant for each of the two checks, and what the checks point at.
+class FieldChecks final : public emit_parts::SharedHoleWriter {
  public:
-  FieldChecks(const Analysis& a, const Tree& input) : a_(a), input_(input) {
+  FieldChecks(const Analysis& a, const Tree& input) : SharedHoleWriter(a, input) {
     size_t bindings = 0;
     for (const VariantView& variant : a.structure.variants) bindings += variant.bindings.size();
     if (bindings > a.field_usages.size())
       panic("internal error: the fields of the unchanged structure view must stay the same");
   }
 
+  void write(Hole hole, TokenBuilder& out) const override {
+    switch (hole) {
+      case Hole::FieldBounds: write_bounds(out); return;
+      case Hole::VarnableArms: write_arms(out, true); return;
+      case Hole::StaticArms: write_arms(out, false); return;
+      case Hole::Checked: write_checked(out); return;
+      default: SharedHoleWriter::write(hole, out);
+    }
+  }
+
+  // All the fields add, counted at their first hole.
+  size_t size(Hole hole) const override { return hole == Hole::FieldBounds ? size_hint() : SharedHoleWriter::size(hole); }
+
+ private:
   // What the fields add, counted closely: a large definition's output is
   // then sized once, and not far above its size (which would make the
   // allocator map fresh pages for it at every call).
@@ -95,32 +109,11 @@ class FieldChecks {
     }
   }
 
-  // The three holes, each written by one of the writers here.
-  HoleValue bounds_hole() const {
-    return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_bounds(out); });
-  }
-  HoleValue varnable_arms_hole() const {
-    return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_arms(out, true); });
-  }
-  HoleValue static_arms_hole() const {
-    return hole([](const void* c, TokenBuilder& out) { static_cast<const FieldChecks*>(c)->write_arms(out, false); });
-  }
   // What a check function's parameter points at: the binding, a reference
   // to the field; for a packed struct, the field itself.
-  HoleValue checked_hole() const {
-    return hole([](const void* c, TokenBuilder& out) {
-      const auto* checks = static_cast<const FieldChecks*>(c);
-      if (!checks->a_.packed) out.punct('&').lifetime(checks->a_.impl_lt);
-      out.ident("T");
-    });
-  }
-
- private:
-  HoleValue hole(void (*write)(const void*, TokenBuilder&)) const {
-    HoleValue v;
-    v.write = write;
-    v.state = this;
-    return v;
+  void write_checked(TokenBuilder& out) const {
+    if (!a_.packed) out.punct('&').lifetime(a_.impl_lt);
+    out.ident("T");
   }
 
   // `match self { … }` (or `match output`) with one arm per variant,
@@ -148,9 +141,6 @@ class FieldChecks {
     }
     out.close();
   }
-
-  const Analysis& a_;
-  const Tree& input_;
 };
 
 }  // namespace
@@ -158,11 +148,9 @@ class FieldChecks {
 TokenStream emit_manual(const Analysis& a, const Tree& input) {
   // The checks sit in never-executed blocks: they only make the compiler
   // prove, field by field, what the transmutes take for granted.
-  static const OutputTemplate kImpl(R"(
-    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name<'static, $type_param_names>
-    where
-        $static_bounds
-        $where_predicates
+  static constexpr std::string_view kText = R"(
+    $impl_for<'static, $type_param_names>
+    $where_clause
         $field_bounds
     {
         type Output = $type_name<$impl_lt, $type_param_names>;
@@ -191,17 +179,11 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
         }
         $transform_mut
     }
-  )");
-  const FieldChecks checks(a, input);
-  const emit_parts::SharedHoles shared(a, input);
-  Bindings holes;
-  shared.bind(holes);
-  holes.bind("field_bounds", checks.bounds_hole());
-  holes.bind("varnable_arms", checks.varnable_arms_hole());
-  holes.bind("static_arms", checks.static_arms_hole());
-  holes.bind("checked", checks.checked_hole());
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kImpl(kText);
   TokenBuilder out;
-  kImpl.render(out, holes, checks.size_hint());
+  kImpl.render(out, FieldChecks(a, input));
   return out.take();
 }
 

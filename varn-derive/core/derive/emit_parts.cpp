@@ -1,21 +1,12 @@
 #include "derive/bounds.h"
 #include "derive/emit.h"
 #include "derive/lifetimes.h"
+#include "derive/panic.h"
 #include "derive/token_builder.h"
 
 namespace varn::emit_parts {
 
 namespace {
-
-void write_impl_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifetime(a.impl_lt); }
-
-void write_mut_lt(const Analysis& a, const Tree&, TokenBuilder& out) { out.lifetime(a.mut_lt); }
-
-void write_type_name(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.type_name); }
-
-void write_callback_param(const Analysis& a, const Tree&, TokenBuilder& out) { out.ident(a.callback_param); }
-
-void write_varnable(const Analysis& a, const Tree&, TokenBuilder& out) { append_varnable_path(a, out); }
 
 // Every type and const parameter without its default, comma-separated.
 void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
@@ -25,7 +16,7 @@ void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) 
   }
 }
 
-void write_type_param_names(const Analysis& a, const Tree&, TokenBuilder& out) {
+void write_type_param_names(const Analysis& a, TokenBuilder& out) {
   for (size_t i = 0; i < a.type_param_names.size(); ++i) {
     if (i > 0) out.punct(',');
     out.ident(a.type_param_names[i]);
@@ -33,7 +24,7 @@ void write_type_param_names(const Analysis& a, const Tree&, TokenBuilder& out) {
 }
 
 // `T: 'static,` for every type parameter.
-void write_static_bounds(const Analysis& a, const Tree&, TokenBuilder& out) {
+void write_static_bounds(const Analysis& a, TokenBuilder& out) {
   for (const Ident& name : a.static_bound_params) out.ident(name).punct(':').lifetime(static_lt()).punct(',');
 }
 
@@ -44,8 +35,32 @@ void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& 
   }
 }
 
+// The impl header every shape starts with, up to the type's arguments.
+const OutputTemplate& impl_for() {
+  static constexpr std::string_view kText = R"(
+    unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kImplFor(kText);
+  return kImplFor;
+}
+
+// `where` and the bounds every shape has; a shape adds its own after them.
+const OutputTemplate& where_clause() {
+  static constexpr std::string_view kText = R"(
+    where
+        $static_bounds
+        $where_predicates
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kWhereClause(kText);
+  return kWhereClause;
+}
+
+// The method that hands the callback the receiver cast to `Self::Output`,
+// which both one-lifetime shapes share.
 const OutputTemplate& transform_mut_by_cast() {
-  static const OutputTemplate kTransformMutByCast(R"(
+  static constexpr std::string_view kText = R"(
     #[inline]
     fn transform_mut<$callback_param>(&$impl_lt mut self, f: $callback_param)
     where
@@ -54,7 +69,9 @@ const OutputTemplate& transform_mut_by_cast() {
         let y = unsafe { &mut *(self as *mut Self as *mut Self::Output) };
         f(y)
     }
-  )");
+  )";
+  static_assert(holes_known(kText), "a hole not in holes.def");
+  static const OutputTemplate kTransformMutByCast(kText);
   return kTransformMutByCast;
 }
 
@@ -76,49 +93,45 @@ void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span) {
   out.op("::", span).ident("Varnable", span);
 }
 
-SharedHoles::SharedHoles(const Analysis& a, const Tree& input)
-    : impl_lt_{write_impl_lt, &a, &input, 2},
-      mut_lt_{write_mut_lt, &a, &input, 2},
-      type_name_{write_type_name, &a, &input, 1},
-      callback_param_{write_callback_param, &a, &input, 1},
-      varnable_{write_varnable, &a, &input, a.crate_path.empty() ? 6 : a.crate_path.size() + 3},
-      type_params_{write_type_params, &a, &input, total_token_count(input, a.type_params)},
-      type_param_names_{write_type_param_names, &a, &input, 2 * a.type_param_names.size()},
-      static_bounds_{write_static_bounds, &a, &input, 5 * a.static_bound_params.size()},
-      where_predicates_{write_where_predicates, &a, &input, total_token_count(input, a.where_predicates)} {}
-
-HoleValue PartWriter::value() const {
-  HoleValue v;
-  v.write = [](const void* state, TokenBuilder& out) {
-    const auto* part = static_cast<const PartWriter*>(state);
-    part->write(*part->a, *part->input, out);
-  };
-  v.state = this;
-  v.size = size;
-  return v;
+void SharedHoleWriter::write(Hole hole, TokenBuilder& out) const {
+  switch (hole) {
+    case Hole::ImplLt: out.lifetime(a_.impl_lt); return;
+    case Hole::MutLt: out.lifetime(a_.mut_lt); return;
+    case Hole::TypeName: out.ident(a_.type_name); return;
+    case Hole::CallbackParam: out.ident(a_.callback_param); return;
+    case Hole::Varnable: append_varnable_path(a_, out); return;
+    case Hole::TypeParams: write_type_params(a_, input_, out); return;
+    case Hole::TypeParamNames: write_type_param_names(a_, out); return;
+    case Hole::StaticBounds: write_static_bounds(a_, out); return;
+    case Hole::WherePredicates: write_where_predicates(a_, input_, out); return;
+    case Hole::ImplFor: impl_for().write(out, *this); return;
+    case Hole::WhereClause: where_clause().write(out, *this); return;
+    case Hole::TransformMut: transform_mut_by_cast().write(out, *this); return;
+    default: panic("internal error: an output template hole this shape does not fill");
+  }
 }
 
-void SharedHoles::bind(Bindings& b) const {
-  b.bind("impl_lt", impl_lt_.value());
-  b.bind("mut_lt", mut_lt_.value());
-  b.bind("type_name", type_name_.value());
-  b.bind("callback_param", callback_param_.value());
-  b.bind("varnable", varnable_.value());
-  b.bind("type_params", type_params_.value());
-  b.bind("type_param_names", type_param_names_.value());
-  b.bind("static_bounds", static_bounds_.value());
-  b.bind("where_predicates", where_predicates_.value());
-  HoleValue transform_mut;
-  transform_mut.nested = &transform_mut_by_cast();
-  b.bind("transform_mut", transform_mut);
+size_t SharedHoleWriter::size(Hole hole) const {
+  switch (hole) {
+    case Hole::ImplLt:
+    case Hole::MutLt: return 2;
+    case Hole::TypeName:
+    case Hole::CallbackParam: return 1;
+    case Hole::Varnable: return a_.crate_path.empty() ? 6 : a_.crate_path.size() + 3;
+    case Hole::TypeParams: return total_token_count(input_, a_.type_params);
+    case Hole::TypeParamNames: return 2 * a_.type_param_names.size();
+    case Hole::StaticBounds: return 5 * a_.static_bound_params.size();
+    case Hole::WherePredicates: return total_token_count(input_, a_.where_predicates);
+    case Hole::ImplFor: return impl_for().size(*this);
+    case Hole::WhereClause: return where_clause().size(*this);
+    case Hole::TransformMut: return transform_mut_by_cast().size(*this);
+    default: return 0;
+  }
 }
 
 TokenStream render_shared(const OutputTemplate& shape, const Analysis& a, const Tree& input) {
-  const SharedHoles shared(a, input);
-  Bindings holes;
-  shared.bind(holes);
   TokenBuilder out;
-  shape.render(out, holes);
+  shape.render(out, SharedHoleWriter(a, input));
   return out.take();
 }
 

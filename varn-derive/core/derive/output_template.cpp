@@ -12,10 +12,6 @@ namespace {
 // The templates hold identifiers, punctuation, groups, lifetimes and
 // `$hole`s, and nothing else: no literal, no comment, no raw identifier.
 // So they are tokenized here, not by a lexer of the whole language.
-bool is_word_char(char c) {
-  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 bool is_punct_char(char c) {
   for (const char p : std::string_view("!#%&*+,-./:;<=>?@^|~'"))
     if (c == p) return true;
@@ -34,22 +30,12 @@ bool joins_next(std::string_view s, size_t i) {
 
 }  // namespace
 
-void Bindings::bind(std::string_view name, HoleValue value) {
-  if (count_ == kMax) panic("internal error: too many output template bindings");
-  names_[count_] = name;
-  values_[count_] = value;
-  ++count_;
-}
-
-const HoleValue& Bindings::operator[](std::string_view name) const {
-  for (size_t i = count_; i-- > 0;)
-    if (names_[i] == name) return values_[i];
-  panic("internal error: output template hole without a value: $" + std::string(name));
-}
-
 void OutputTemplate::add_piece(uint32_t begin, uint32_t end, std::string_view hole) {
   if (piece_count_ == kMaxPieces) panic("internal error: output template with too many holes");
-  pieces_[piece_count_++] = Piece{begin, end, hole};
+  const size_t index = hole_index(hole);
+  if (!hole.empty() && index == sizeof kHoleNames / sizeof kHoleNames[0])
+    panic("internal error: output template hole not in holes.def: $" + std::string(hole));
+  pieces_[piece_count_++] = Piece{begin, end, static_cast<Hole>(hole.empty() ? 0 : index), !hole.empty()};
 }
 
 OutputTemplate::OutputTemplate(std::string_view source) {
@@ -63,9 +49,9 @@ OutputTemplate::OutputTemplate(std::string_view source) {
       ++i;
       continue;
     }
-    if (is_word_char(c) || c == '$') {
+    if (is_template_word_char(c) || c == '$') {
       size_t end = i + 1;
-      while (end < source.size() && is_word_char(source[end])) ++end;
+      while (end < source.size() && is_template_word_char(source[end])) ++end;
       const std::string_view word = source.substr(c == '$' ? i + 1 : i, end - i - (c == '$'));
       if (word.empty() || (word[0] >= '0' && word[0] <= '9'))
         panic("internal error: output template holds a number or a bare `$`");
@@ -102,50 +88,27 @@ OutputTemplate::OutputTemplate(std::string_view source) {
   add_piece(run_begin, static_cast<uint32_t>(tokens_.size()), std::string_view());
 }
 
-void OutputTemplate::render(TokenBuilder& out, const Bindings& bindings, size_t writers_size) const {
-  const HoleValue* values[kMaxPieces];
-  out.reserve(resolve(bindings, values) + writers_size);
-  render_pieces(out, bindings, values, false);
+void OutputTemplate::render(TokenBuilder& out, const HoleWriter& writer) const {
+  out.reserve(size(writer));
+  write(out, writer);
 }
 
-size_t OutputTemplate::resolve(const Bindings& bindings, const HoleValue** values) const {
-  // The size: every hole's value counted once per use, a nested template
-  // by its own text and the values of its holes (it may hold no template).
+size_t OutputTemplate::size(const HoleWriter& writer) const {
   size_t size = 0;
   for (size_t i = 0; i < piece_count_; ++i) {
     const Piece& p = pieces_[i];
     size += p.end - p.begin;
-    if (p.hole.empty()) continue;
-    const HoleValue& v = bindings[p.hole];
-    values[i] = &v;
-    if (v.nested == nullptr) {
-      size += v.size;
-      continue;
-    }
-    size += v.nested->tokens_.size();
-    for (size_t j = 0; j < v.nested->piece_count_; ++j)
-      if (!v.nested->pieces_[j].hole.empty()) size += bindings[v.nested->pieces_[j].hole].size;
+    if (p.has_hole) size += writer.size(p.hole);
   }
   return size;
 }
 
-void OutputTemplate::render_pieces(TokenBuilder& out, const Bindings& bindings, const HoleValue* const* values,
-                                   bool nested) const {
+void OutputTemplate::write(TokenBuilder& out, const HoleWriter& writer) const {
   const Token* ts = tokens_.tokens.data();
   for (size_t i = 0; i < piece_count_; ++i) {
     const Piece& p = pieces_[i];
     out.push_all(ts + p.begin, ts + p.end);
-    if (p.hole.empty()) continue;
-    const HoleValue& v = *values[i];
-    if (v.nested != nullptr) {
-      // One level only, so that no binding can make rendering recurse.
-      if (nested) panic("internal error: output template nested twice: $" + std::string(p.hole));
-      const HoleValue* inner[kMaxPieces];
-      v.nested->resolve(bindings, inner);
-      v.nested->render_pieces(out, bindings, inner, true);
-    } else if (v.write != nullptr) {
-      v.write(v.state, out);
-    }
+    if (p.has_hole) writer.write(p.hole, out);
   }
 }
 

@@ -4,7 +4,12 @@
 // its punctuation follows the output convention: in `::`, `->` and `=>` the
 // first character is joined to the second, the apostrophe of a lifetime is
 // joined to its name, and every other character stands alone. A hole takes
-// the tokens bound to its name as they are, spans included.
+// what its writer adds, as it is, spans included.
+//
+// Hole names are the ones of holes.def; write each template as
+//   constexpr std::string_view kText = R"(...)";
+//   static_assert(holes_known(kText), "...");
+// so that a mistyped name does not compile.
 #pragma once
 
 #include <cstddef>
@@ -16,58 +21,79 @@
 
 namespace varn {
 
-class OutputTemplate;
-
-// What fills a hole: another template, rendered with the same bindings, or
-// a function that writes the tokens straight into the output, so that long
-// runs are built once, in place.
-struct HoleValue {
-  const OutputTemplate* nested = nullptr;
-  void (*write)(const void* state, TokenBuilder& out) = nullptr;
-  // What `write` reads; it must outlive the render.
-  const void* state = nullptr;
-  // About how many tokens `write` adds, so that the output is sized once.
-  size_t size = 0;
+enum class Hole : uint8_t {
+#define VARN_HOLE(kind, name) kind,
+#include "derive/holes.def"
+#undef VARN_HOLE
 };
 
-// The values of a template's holes by name; the last binding of a name wins.
-class Bindings {
- public:
-  // Panics (an internal error) past the few holes a template holds.
-  void bind(std::string_view name, HoleValue value);
-  // Panics (an internal error) for a name never bound.
-  const HoleValue& operator[](std::string_view name) const;
+inline constexpr std::string_view kHoleNames[] = {
+#define VARN_HOLE(kind, name) name,
+#include "derive/holes.def"
+#undef VARN_HOLE
+};
 
- private:
-  static constexpr size_t kMax = 16;
-  std::string_view names_[kMax];
-  HoleValue values_[kMax];
-  size_t count_ = 0;
+constexpr bool is_template_word_char(char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The name of the hole at `$` at `at` in `text`.
+constexpr std::string_view hole_name_at(std::string_view text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && is_template_word_char(text[end])) ++end;
+  return text.substr(at + 1, end - at - 1);
+}
+
+// The index in kHoleNames of `name`, or its size for none.
+constexpr size_t hole_index(std::string_view name) {
+  size_t i = 0;
+  while (i < sizeof kHoleNames / sizeof kHoleNames[0] && kHoleNames[i] != name) ++i;
+  return i;
+}
+
+// Whether every `$name` in `text` names a hole of holes.def.
+constexpr bool holes_known(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '$' && hole_index(hole_name_at(text, i)) == sizeof kHoleNames / sizeof kHoleNames[0])
+      return false;
+  return true;
+}
+
+// What fills the holes of a render: one function for every hole it knows.
+class HoleWriter {
+ public:
+  // Appends the hole's tokens; panics (an internal error) for a hole this
+  // writer does not fill.
+  virtual void write(Hole hole, TokenBuilder& out) const = 0;
+  // About how many tokens `write` adds, so that the output is sized once.
+  virtual size_t size(Hole hole) const = 0;
+
+ protected:
+  ~HoleWriter() = default;
 };
 
 class OutputTemplate {
  public:
   // Panics (an internal error) if the text holds what a template may not.
-  // The hole names point into `source`, a string literal.
   explicit OutputTemplate(std::string_view source);
 
-  // Appends the template to `out`, every hole filled from `bindings`; a
-  // nested template that holds one more is an internal error. `writers_size`
-  // is the room to make for what the writers add, when the caller knows it.
-  void render(TokenBuilder& out, const Bindings& bindings, size_t writers_size = 0) const;
+  // Appends the template to `out`, every hole filled by `writer`, after
+  // making room for all of it.
+  void render(TokenBuilder& out, const HoleWriter& writer) const;
+  // The same without making room: for a template rendered inside another.
+  void write(TokenBuilder& out, const HoleWriter& writer) const;
+  // About how many tokens a render adds: the text and what the holes add.
+  size_t size(const HoleWriter& writer) const;
 
  private:
   // The template between two holes, then the hole that follows it (none
   // after the last run).
   struct Piece {
     uint32_t begin, end;
-    std::string_view hole;
+    Hole hole;
+    bool has_hole;
   };
   static constexpr size_t kMaxPieces = 32;
-  // The values of the holes by piece, and the size of the output.
-  size_t resolve(const Bindings& bindings, const HoleValue** values) const;
-  void render_pieces(TokenBuilder& out, const Bindings& bindings, const HoleValue* const* values,
-                     bool nested) const;
   void add_piece(uint32_t begin, uint32_t end, std::string_view hole);
 
   TokenStream tokens_;
