@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -10,22 +11,27 @@
 #include "syntax/ident.h"
 #include "derive/structure.h"
 #include "syntax/syntax_tree.h"
-#include "derive/visitor.h"
+#include "derive/ident_set.h"
+#include "derive/param_scan.h"
 
 namespace varn {
+
+// A type or const parameter of the input.
+struct GenericParam {
+  enum class Kind : uint8_t { Type, Const };
+  NodeId node;
+  Ident name;  // as written
+  Kind kind;
+};
 
 struct Analysis {
   Ident type_name;
   // Every type and const parameter, in input order, to be rendered without
-  // its default (const parameters are kept so that const-generic types work).
-  std::vector<NodeId> type_params;
-  // Their names as written, same order.
-  std::vector<Ident> type_param_names;
+  // its default (const parameters are kept so that const-generic types
+  // work); the type parameters each get `T: 'static`.
+  std::vector<GenericParam> params;
   // The type predicates of the input's where clause, as written.
   std::vector<NodeId> where_predicates;
-  // The type parameters (not the const ones), as written: each gets
-  // `T: 'static`.
-  std::vector<Ident> static_bound_params;
   // The first lifetime parameter's name, raw prefix removed, or the
   // placeholder when there is none.
   Ident lt_param_name;
@@ -35,9 +41,8 @@ struct Analysis {
   // The type parameters' names, raw prefix removed.
   IdentSet type_param_set;
   size_t underscore_count = 0;
+  // Every binding with what its field's type names.
   Structure structure;
-  // One per binding, variants in order, fields in order.
-  std::vector<FieldParamUsage> field_usages;
   Lifetime impl_lt;  // `'` + underscores + `varn`
   Lifetime mut_lt;   // `'_` + underscores + `varn`
   // `transform_mut`'s type parameter: `F` after the fewest underscores that

@@ -2,7 +2,7 @@
 
 #include "derive/helper_attribute.h"
 #include "derive/lifetimes.h"
-#include "derive/visitor.h"
+#include "derive/param_scan.h"
 
 namespace varn {
 

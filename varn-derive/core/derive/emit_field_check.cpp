@@ -134,9 +134,9 @@ Span field_caret(const Tree& tree, const Binding& b) {
 // by `'static` again: the check, a function, repeats both, where clippy asks
 // for one place.
 bool bounds_in_two_places(const Analysis& a, const Tree& input) {
-  for (NodeId param : a.type_params)
-    if (input.kind(param) == NodeKind::TypeParam)
-      for (const Element* e = input.begin(param); e != input.end(param); ++e)
+  for (const GenericParam& param : a.params)
+    if (param.kind == GenericParam::Kind::Type)
+      for (const Element* e = input.begin(param.node); e != input.end(param.node); ++e)
         if (e->is_token() && input.token(e->as_token()).is_punct(':')) return true;
   return false;
 }
@@ -155,11 +155,10 @@ class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
   FieldCheckWriter(const Analysis& a, const Tree& input) : SharedHoleWriter(a, input) {
     const std::vector<NodeId> variant_nodes = DeriveInput(input).variants();
     std::vector<NodeId> checked_types;  // of the fields checked so far that have no `#[cfg]`
-    size_t field = 0;
     for (size_t v = 0; v < a.structure.variants.size(); ++v) {
       const bool variant_cfg = v < variant_nodes.size() && has_cfg_attribute(input, variant_nodes[v]);
       for (const Binding& b : a.structure.variants[v].bindings) {
-        checked_.push_back(plan(b, field++, variant_cfg, checked_types));
+        checked_.push_back(plan(b, variant_cfg, checked_types));
         if (checked_.back() != kSkip) size_ += emit_parts::token_count(input, b.type) + 16;
       }
     }
@@ -190,8 +189,8 @@ class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
   // What the check does with one field.
   enum Plan : char { kSkip, kCheck, kCheckNamingSelf };
 
-  Plan plan(const Binding& b, size_t field, bool variant_cfg, std::vector<NodeId>& checked_types) const {
-    if (field >= a_.field_usages.size() || !a_.field_usages[field].uses_lifetime) return kSkip;
+  Plan plan(const Binding& b, bool variant_cfg, std::vector<NodeId>& checked_types) const {
+    if (!b.usage.uses_lifetime) return kSkip;
     const FieldTypeScan scan = scan_field_type(input_, b.type);
     if (scan.has_macro || surely_covariant(input_, a_.lt_param_name, b.type)) return kSkip;
     if (!variant_cfg && !has_cfg_attribute(input_, b.field)) {
@@ -323,9 +322,9 @@ class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
       out.push_all(run, t);
       run = t + 1;
       out.ident(a_.type_name).punct('<').lifetime(lifetime).punct(',');
-      for (size_t i = 0; i < a_.type_param_names.size(); ++i) {
+      for (size_t i = 0; i < a_.params.size(); ++i) {
         if (i > 0) out.punct(',');
-        out.ident(a_.type_param_names[i]);
+        out.ident(a_.params[i].name);
       }
       out.punct('>');
     }
@@ -344,8 +343,8 @@ class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
 // Bounds that name `Self` mean the implementation's `Self`, which the check,
 // a free function, does not have.
 bool bounds_name_self(const Analysis& a, const Tree& input) {
-  for (NodeId param : a.type_params)
-    if (names_self(input, param)) return true;
+  for (const GenericParam& param : a.params)
+    if (names_self(input, param.node)) return true;
   for (NodeId predicate : a.where_predicates)
     if (names_self(input, predicate)) return true;
   return false;

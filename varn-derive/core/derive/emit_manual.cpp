@@ -1,7 +1,6 @@
 #include "derive/emit.h"
 
 #include "derive/lifetimes.h"
-#include "derive/panic.h"
 
 namespace varn {
 
@@ -10,7 +9,7 @@ namespace {
 // A field whose type names the lifetime, or `Self` (the type at `'static`
 // inside the implementation), is checked to be Varnable; any other, to be
 // `'static`.
-bool checked_as_varnable(FieldParamUsage usage) { return usage.uses_lifetime || usage.uses_self; }
+bool checked_as_varnable(FieldUsage usage) { return usage.uses_lifetime || usage.uses_self; }
 
 // `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`,
 // or for a packed struct, whose fields no reference may point at,
@@ -39,12 +38,7 @@ void append_check(TokenBuilder& out, std::string_view function, const Lifetime& 
 // per variant for each of the two checks, and what the checks point at.
 class FieldChecks final : public emit_parts::SharedHoleWriter {
  public:
-  FieldChecks(const Analysis& a, const Tree& input) : SharedHoleWriter(a, input) {
-    size_t bindings = 0;
-    for (const VariantView& variant : a.structure.variants) bindings += variant.bindings.size();
-    if (bindings > a.field_usages.size())
-      panic("internal error: the fields of the unchanged structure view must stay the same");
-  }
+  using SharedHoleWriter::SharedHoleWriter;
 
   void write(Hole hole, TokenBuilder& out) const override {
     switch (hole) {
@@ -64,11 +58,11 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
   // then sized once, and not far above its size (which would make the
   // allocator map fresh pages for it at every call).
   size_t size_hint() const {
-    size_t size = 14, field = 0;  // the two `match … { }` and the checked types
+    size_t size = 14;  // the two `match … { }` and the checked types
     for (const VariantView& variant : a_.structure.variants) {
       size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
       for (const Binding& b : variant.bindings) {
-        FieldParamUsage usage = a_.field_usages[field++];
+        const FieldUsage usage = b.usage;
         size_t type = emit_parts::token_count(input_, b.type);
         size += type + 15;  // its check
         if (usage.uses_type_param && !usage.uses_self) size += type + 2 + (usage.uses_lifetime ? type + 12 : 2);
@@ -86,10 +80,9 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
   // predicate at the whole field type rather than at the derive.
   void write_bounds(TokenBuilder& out) const {
     const Lifetime static_lifetime = static_lt();
-    size_t field = 0;
     for (const VariantView& variant : a_.structure.variants) {
       for (const Binding& b : variant.bindings) {
-        FieldParamUsage usage = a_.field_usages[field++];
+        const FieldUsage usage = b.usage;
         if (!usage.uses_type_param || usage.uses_self) continue;
         const Span at = Span::call_site_at(input_.token(input_.first_token(b.type)).span);
         const Span end = Span::call_site_at(input_.token(input_.last_token(b.type)).span);
@@ -123,10 +116,9 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
     const std::string_view function = varnable ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
     const std::string_view scrutinee = varnable ? "self" : "output";
     const Lifetime static_lifetime = static_lt();  // made once, not once per field
-    size_t field = 0;
     if (a_.packed) {
       for (const Binding& b : a_.structure.variants.front().bindings)
-        if (checked_as_varnable(a_.field_usages[field++]) == varnable)
+        if (checked_as_varnable(b.usage) == varnable)
           append_check(out, function, static_lifetime, a_, input_, b, scrutinee);
       return;
     }
@@ -135,7 +127,7 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
       append_pattern(a_.structure, variant, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Binding& b : variant.bindings)
-        if (checked_as_varnable(a_.field_usages[field++]) == varnable)
+        if (checked_as_varnable(b.usage) == varnable)
           append_check(out, function, static_lifetime, a_, input_, b, std::string_view());
       out.close();
     }

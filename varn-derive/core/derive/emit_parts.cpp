@@ -10,22 +10,23 @@ namespace {
 
 // Every type and const parameter without its default, comma-separated.
 void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
-  for (size_t i = 0; i < a.type_params.size(); ++i) {
+  for (size_t i = 0; i < a.params.size(); ++i) {
     if (i > 0) out.punct(',');
-    append_param_without_default(a, input, a.type_params[i], out);
+    append_param_without_default(a, input, a.params[i].node, out);
   }
 }
 
 void write_type_param_names(const Analysis& a, TokenBuilder& out) {
-  for (size_t i = 0; i < a.type_param_names.size(); ++i) {
+  for (size_t i = 0; i < a.params.size(); ++i) {
     if (i > 0) out.punct(',');
-    out.ident(a.type_param_names[i]);
+    out.ident(a.params[i].name);
   }
 }
 
 // `T: 'static,` for every type parameter.
 void write_static_bounds(const Analysis& a, TokenBuilder& out) {
-  for (const Ident& name : a.static_bound_params) out.ident(name).punct(':').lifetime(static_lt()).punct(',');
+  for (const GenericParam& param : a.params)
+    if (param.kind == GenericParam::Kind::Type) out.ident(param.name).punct(':').lifetime(static_lt()).punct(',');
 }
 
 void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
@@ -81,6 +82,18 @@ size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
   return n;
 }
 
+size_t total_token_count(const Tree& tree, const std::vector<GenericParam>& params) {
+  size_t n = 0;
+  for (const GenericParam& param : params) n += token_count(tree, param.node) + 1;
+  return n;
+}
+
+size_t type_param_count(const std::vector<GenericParam>& params) {
+  size_t n = 0;
+  for (const GenericParam& param : params) n += param.kind == GenericParam::Kind::Type;
+  return n;
+}
+
 }  // namespace
 
 void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span) {
@@ -118,9 +131,9 @@ size_t SharedHoleWriter::size(Hole hole) const {
     case Hole::TypeName:
     case Hole::CallbackParam: return 1;
     case Hole::Varnable: return a_.crate_path.empty() ? 6 : a_.crate_path.size() + 3;
-    case Hole::TypeParams: return total_token_count(input_, a_.type_params);
-    case Hole::TypeParamNames: return 2 * a_.type_param_names.size();
-    case Hole::StaticBounds: return 5 * a_.static_bound_params.size();
+    case Hole::TypeParams: return total_token_count(input_, a_.params);
+    case Hole::TypeParamNames: return 2 * a_.params.size();
+    case Hole::StaticBounds: return 5 * type_param_count(a_.params);
     case Hole::WherePredicates: return total_token_count(input_, a_.where_predicates);
     case Hole::ImplFor: return impl_for().size(*this);
     case Hole::WhereClause: return where_clause().size(*this);

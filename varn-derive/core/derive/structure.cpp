@@ -30,7 +30,7 @@ VariantView view_of(const Tree& tree, std::optional<NodeId> fields) {
     Span at = Span::call_site_at(tree.token(tree.first_token(field)).span);
     char* end = write_decimal(name + prefix, v.bindings.size());
     v.bindings.push_back(Binding{Ident{std::string(name, end), false, at}, field, field_type(tree, field),
-                                 field_name(tree, field)});
+                                 field_name(tree, field), FieldUsage{}});
   }
   return v;
 }

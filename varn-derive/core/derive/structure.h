@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "derive/derive_input.h"
+#include "derive/param_scan.h"
 #include "syntax/ident.h"
 #include "syntax/syntax_tree.h"
 #include "derive/token_builder.h"
@@ -18,6 +19,7 @@ struct Binding {
   NodeId field;
   NodeId type;
   Ident field_name;  // empty for an unnamed field
+  FieldUsage usage;  // filled by the analysis
 };
 
 enum class VariantShape { Named, Unnamed, Unit };

@@ -3,7 +3,7 @@
 
 #include "derive/derive_input.h"
 #include "support.h"
-#include "derive/visitor.h"
+#include "derive/param_scan.h"
 
 namespace varn {
 namespace {
@@ -54,13 +54,11 @@ TEST(CheckTypeForParameters, FlagsAndCounts) {
   params.insert("T");
   for (const Case& c : cases) {
     Tree tree = parse_type_ok(c.type);
-    CheckResult r = check_type_for_parameters(lifetime, params, tree, tree.root);
-    EXPECT_EQ(r.uses_lifetime, c.uses_lifetime) << c.type;
-    EXPECT_EQ(r.uses_type_param, c.uses_type_param) << c.type;
-    EXPECT_EQ(r.underscore_count, c.count) << c.type;
-    FieldParamUsage usage = FieldParamUsage::from(r);
-    EXPECT_EQ(usage.uses_lifetime, c.uses_lifetime);
-    EXPECT_EQ(usage.uses_type_param, c.uses_type_param);
+    size_t underscore_count = 0;
+    const FieldUsage usage = field_usage(lifetime, params, tree, tree.root, false, underscore_count);
+    EXPECT_EQ(usage.uses_lifetime, c.uses_lifetime) << c.type;
+    EXPECT_EQ(usage.uses_type_param, c.uses_type_param) << c.type;
+    EXPECT_EQ(underscore_count, c.count) << c.type;
   }
 }
 
@@ -70,12 +68,12 @@ TEST(BoundLifetimeScans, ParametersAndWhereClauses) {
   DeriveInput input(tree);
   std::vector<NodeId> params = input.generic_params();
   ASSERT_EQ(params.size(), 3u);
-  EXPECT_EQ(check_parameter_for_bound_lts(tree, params[0]), 0u);  // not a binder
-  EXPECT_EQ(check_parameter_for_bound_lts(tree, params[1]), 3u);
-  EXPECT_EQ(check_parameter_for_bound_lts(tree, params[2]), 0u);
-  EXPECT_EQ(check_where_clause_for_bound_lts(tree, *input.where_clause()), 1u);
+  EXPECT_EQ(binder_underscore_count(tree, params[0]), 0u);  // not a binder
+  EXPECT_EQ(binder_underscore_count(tree, params[1]), 3u);
+  EXPECT_EQ(binder_underscore_count(tree, params[2]), 0u);
+  EXPECT_EQ(binder_underscore_count(tree, *input.where_clause()), 1u);
   Tree plain = parse_input_ok("struct S<T> where T: Copy;");
-  EXPECT_EQ(check_where_clause_for_bound_lts(plain, *DeriveInput(plain).where_clause()), 0u);
+  EXPECT_EQ(binder_underscore_count(plain, *DeriveInput(plain).where_clause()), 0u);
 }
 
 TEST(NamesLifetime, AnywhereButInsideMacros) {

@@ -1,4 +1,4 @@
-#include "derive/visitor.h"
+#include "derive/param_scan.h"
 
 #include "derive/lifetimes.h"
 #include "syntax/nodes.h"
@@ -8,47 +8,13 @@ namespace varn {
 
 namespace {
 
-size_t hash_name(std::string_view name) {
-  size_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
-}  // namespace
-
-void IdentSet::insert(std::string_view name) {
-  if (name.empty() || contains(name)) return;
-  if (2 * (size_ + 1) > slots_.size()) {
-    std::vector<std::string_view> old(slots_.size() < 8 ? 16 : 2 * slots_.size());
-    old.swap(slots_);
-    size_ = 0;
-    for (std::string_view kept : old)
-      if (!kept.empty()) insert(kept);
-  }
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash_name(name) & mask;
-  while (!slots_[i].empty()) i = (i + 1) & mask;
-  slots_[i] = name;
-  ++size_;
-}
-
-bool IdentSet::contains(std::string_view name) const {
-  if (slots_.empty()) return false;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash_name(name) & mask; !slots_[i].empty(); i = (i + 1) & mask)
-    if (slots_[i] == name) return true;
-  return false;
-}
-
-namespace {
-
 // Counts `varn` with only underscores in front of it: `'varn` needs one
 // underscore in the generated names, `'_varn` two, and so on.
 constexpr std::string_view kStem = "varn";
 
-class Visitor : public Visit {
+class ParamScan : public Visit {
  public:
-  Visitor(const Tree& tree, const Ident& lifetime, const IdentSet& type_params)
+  ParamScan(const Tree& tree, const Ident& lifetime, const IdentSet& type_params)
       : Visit(tree), lifetime_(lifetime), type_params_(type_params) {}
 
   void visit_Lifetime(NodeId n) override {
@@ -105,37 +71,30 @@ class Visitor : public Visit {
   const IdentSet& type_params_;
 };
 
-size_t bound_lifetime_count(const Tree& tree, NodeId n) {
+}  // namespace
+
+size_t binder_underscore_count(const Tree& tree, NodeId n) {
   static const Ident placeholder = ignored_lifetime_ident();
   static const IdentSet none;
-  Visitor v(tree, placeholder, none);
+  ParamScan v(tree, placeholder, none);
   v.visit(n);
   return v.underscore_count;
 }
 
-}  // namespace
-
-CheckResult check_type_for_parameters(const Ident& lifetime, const IdentSet& type_params,
-                                      const Tree& tree, NodeId ty, bool seek_self) {
-  Visitor v(tree, lifetime, type_params);
+FieldUsage field_usage(const Ident& lifetime, const IdentSet& type_params, const Tree& tree, NodeId ty,
+                       bool seek_self, size_t& underscore_count) {
+  ParamScan v(tree, lifetime, type_params);
   v.seek_self = seek_self;
   v.visit(ty);
-  return CheckResult{v.underscore_count, v.uses_lifetime, v.uses_type_param, v.uses_self};
+  if (underscore_count < v.underscore_count) underscore_count = v.underscore_count;
+  return FieldUsage{v.uses_lifetime, v.uses_type_param, v.uses_self};
 }
 
 bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
   const IdentSet none;
-  Visitor v(tree, lifetime, none);
+  ParamScan v(tree, lifetime, none);
   v.visit(n);
   return v.uses_lifetime;
-}
-
-size_t check_parameter_for_bound_lts(const Tree& tree, NodeId param) {
-  return bound_lifetime_count(tree, param);
-}
-
-size_t check_where_clause_for_bound_lts(const Tree& tree, NodeId where_clause) {
-  return bound_lifetime_count(tree, where_clause);
 }
 
 }  // namespace varn
