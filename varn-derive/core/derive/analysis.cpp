@@ -4,6 +4,7 @@
 
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
+#include "syntax/nodes.h"
 
 namespace varn {
 
@@ -34,6 +35,28 @@ Ident callback_param(const std::vector<GenericParam>& params) {
   return Ident{std::string(underscores, '_') + "F", false, Span::call_site()};
 }
 
+std::vector<NodeId> naming_lifetime(const Tree& tree, const Ident& lifetime, const std::vector<NodeId>& nodes) {
+  std::vector<NodeId> naming;
+  for (NodeId n : nodes)
+    if (names_lifetime(lifetime, tree, n)) naming.push_back(n);
+  return naming;
+}
+
+// The bounds, and the where predicates' parts, that name the lifetime
+// parameter; a node that names none is not looked into.
+void find_bounds_naming_lifetime(const Tree& tree, Analysis& a) {
+  for (GenericParam& param : a.params)
+    if (param.kind == GenericParam::Kind::Type && names_lifetime(a.lt_param_name, tree, param.node))
+      param.bounds_naming_lifetime = naming_lifetime(tree, a.lt_param_name, GenericParamView(tree, param.node).bounds());
+  for (WherePredicate& predicate : a.where_predicates) {
+    predicate.names_lifetime = names_lifetime(a.lt_param_name, tree, predicate.node);
+    if (!predicate.names_lifetime) continue;
+    const PredicateView view(tree, predicate.node);
+    predicate.bounded_names_lifetime = names_lifetime(a.lt_param_name, tree, view.bounded());
+    predicate.bounds_naming_lifetime = naming_lifetime(tree, a.lt_param_name, view.bounds());
+  }
+}
+
 }  // namespace
 
 Analysis analyze(const DeriveInput& input, bool marker) {
@@ -46,11 +69,13 @@ Analysis analyze(const DeriveInput& input, bool marker) {
     const NodeKind kind = tree.kind(param);
     if (kind == NodeKind::TypeParam || kind == NodeKind::ConstParam)
       a.params.push_back(GenericParam{param, param_name(tree, param),
-                                      kind == NodeKind::TypeParam ? GenericParam::Kind::Type : GenericParam::Kind::Const});
+                                      kind == NodeKind::TypeParam ? GenericParam::Kind::Type : GenericParam::Kind::Const, {}});
   }
 
   std::optional<NodeId> where_clause = input.where_clause();
-  if (where_clause) a.where_predicates = type_predicates(tree, *where_clause);
+  if (where_clause)
+    for (NodeId predicate : type_predicates(tree, *where_clause))
+      a.where_predicates.push_back(WherePredicate{predicate, false, false, {}});
 
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) {
@@ -60,6 +85,8 @@ Analysis analyze(const DeriveInput& input, bool marker) {
     a.lt_param_name.raw = false;
     a.lt_param = tree.child_of_kind(lifetimes.front(), NodeKind::Lifetime);
   }
+
+  if (a.lt_param) find_bounds_naming_lifetime(tree, a);
 
   for (NodeId param : params)
     if (tree.kind(param) == NodeKind::TypeParam) a.type_param_set.insert(param_name_token(tree, param).text);

@@ -22,6 +22,18 @@ struct GenericParam {
   NodeId node;
   Ident name;  // as written
   Kind kind;
+  // The bounds that name the lifetime parameter, in order: the ones the
+  // implementation rewrites.
+  std::vector<NodeId> bounds_naming_lifetime;
+};
+
+// A type predicate of the input's where clause, and where it names the
+// lifetime parameter (nowhere when the input has none).
+struct WherePredicate {
+  NodeId node;
+  bool names_lifetime = false;
+  bool bounded_names_lifetime = false;  // the type left of `:`
+  std::vector<NodeId> bounds_naming_lifetime;  // in order
 };
 
 struct Analysis {
@@ -31,7 +43,7 @@ struct Analysis {
   // work); the type parameters each get `T: 'static`.
   std::vector<GenericParam> params;
   // The type predicates of the input's where clause, as written.
-  std::vector<NodeId> where_predicates;
+  std::vector<WherePredicate> where_predicates;
   // The first lifetime parameter's name, raw prefix removed, or the
   // placeholder when there is none.
   Ident lt_param_name;

@@ -20,13 +20,10 @@ class BoundWriter {
   BoundWriter(const Analysis& a, const Tree& tree, TokenIndex from, TokenBuilder& out)
       : a_(a), tree_(tree), out_(out), from_(from) {}
 
-  bool names_lifetime(NodeId n) const { return a_.lt_param && varn::names_lifetime(a_.lt_param_name, tree_, n); }
-
-  // The bounds among the elements [begin, end): trait bounds, lifetimes,
-  // `use<…>` and the `+` between them.
-  void bounds(const Element* begin, const Element* end) {
-    for (const Element* e = begin; e != end; ++e)
-      if (e->is_node() && names_lifetime(e->as_node())) bound(e->as_node());
+  // The bounds that name the lifetime, in order: trait bounds, lifetimes,
+  // `use<…>`.
+  void bounds(const std::vector<NodeId>& naming_lifetime) {
+    for (NodeId n : naming_lifetime) bound(n);
   }
 
   // A trait bound or a where predicate: `'a` first in its binder, or
@@ -100,19 +97,18 @@ class BoundWriter {
   TokenIndex from_;  // the first input token not yet copied
 };
 
-// True when a trait bound among [begin, end) names the lifetime inside a
-// binder of its own.
-bool binder_names_lifetime(const BoundWriter& w, const Tree& tree, const Element* begin, const Element* end) {
-  for (const Element* e = begin; e != end; ++e)
-    if (e->is_node() && tree.kind(e->as_node()) == NodeKind::TraitBound &&
-        tree.child_of_kind(e->as_node(), NodeKind::BoundLifetimes) && w.names_lifetime(e->as_node()))
-      return true;
+// True when a trait bound that names the lifetime has a binder of its own.
+bool binder_names_lifetime(const Tree& tree, const std::vector<NodeId>& naming_lifetime) {
+  for (NodeId n : naming_lifetime)
+    if (tree.kind(n) == NodeKind::TraitBound && tree.child_of_kind(n, NodeKind::BoundLifetimes)) return true;
   return false;
 }
 
 }  // namespace
 
-void append_param_without_default(const Analysis& a, const Tree& input, NodeId param, TokenBuilder& out) {
+void append_param_without_default(const Analysis& a, const Tree& input, const GenericParam& generic_param,
+                                  TokenBuilder& out) {
+  const NodeId param = generic_param.node;
   // Attributes, `const`, the name, then `:` and the bounds (or a const
   // parameter's type) up to the default's `=`.
   const Element* const end = input.end(param);
@@ -135,19 +131,21 @@ void append_param_without_default(const Analysis& a, const Tree& input, NodeId p
     w.copy_to(colon != end ? colon->as_token() : stop);
     return;
   }
-  if (input.kind(param) == NodeKind::TypeParam) w.bounds(bounds, equals);
+  w.bounds(generic_param.bounds_naming_lifetime);
   w.copy_to(stop);
 }
 
-void append_where_predicate(const Analysis& a, const Tree& input, NodeId predicate, TokenBuilder& out) {
+void append_where_predicate(const Analysis& a, const Tree& input, const WherePredicate& where_predicate,
+                            TokenBuilder& out) {
   // `[for<…>] Type : bounds`
+  const NodeId predicate = where_predicate.node;
   BoundWriter w(a, input, input.first_token(predicate), out);
-  if (w.names_lifetime(predicate)) {
+  if (where_predicate.names_lifetime) {
     const Element* const begin = input.begin(predicate);
     const bool own_binder = input.kind(begin->as_node()) == NodeKind::BoundLifetimes;
-    if (!own_binder && !w.names_lifetime(begin->as_node()) &&
-        binder_names_lifetime(w, input, begin + 2, input.end(predicate)))
-      w.bounds(begin + 2, input.end(predicate));
+    if (!own_binder && !where_predicate.bounded_names_lifetime &&
+        binder_names_lifetime(input, where_predicate.bounds_naming_lifetime))
+      w.bounds(where_predicate.bounds_naming_lifetime);
     else
       w.make_higher_ranked(predicate, input.first_token(predicate));
   }

@@ -29,9 +29,9 @@ namespace varn {
 // A type or const parameter without its default: its attributes but the
 // derive's own `#[varn(...)]`, `const` for a const parameter, its name, and
 // `:` with the bounds (or the type) only when there is at least one.
-void append_param_without_default(const Analysis& a, const Tree& input, NodeId param, TokenBuilder& out);
+void append_param_without_default(const Analysis& a, const Tree& input, const GenericParam& param, TokenBuilder& out);
 
 // A type predicate of the input's where clause.
-void append_where_predicate(const Analysis& a, const Tree& input, NodeId predicate, TokenBuilder& out);
+void append_where_predicate(const Analysis& a, const Tree& input, const WherePredicate& predicate, TokenBuilder& out);
 
 }  // namespace varn

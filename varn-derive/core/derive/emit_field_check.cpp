@@ -345,8 +345,8 @@ class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
 bool bounds_name_self(const Analysis& a, const Tree& input) {
   for (const GenericParam& param : a.params)
     if (names_self(input, param.node)) return true;
-  for (NodeId predicate : a.where_predicates)
-    if (names_self(input, predicate)) return true;
+  for (const WherePredicate& predicate : a.where_predicates)
+    if (names_self(input, predicate.node)) return true;
   return false;
 }
 

@@ -12,7 +12,7 @@ namespace {
 void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
   for (size_t i = 0; i < a.params.size(); ++i) {
     if (i > 0) out.punct(',');
-    append_param_without_default(a, input, a.params[i].node, out);
+    append_param_without_default(a, input, a.params[i], out);
   }
 }
 
@@ -30,7 +30,7 @@ void write_static_bounds(const Analysis& a, TokenBuilder& out) {
 }
 
 void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& out) {
-  for (NodeId predicate : a.where_predicates) {
+  for (const WherePredicate& predicate : a.where_predicates) {
     append_where_predicate(a, input, predicate, out);
     out.punct(',');
   }
@@ -76,15 +76,11 @@ const OutputTemplate& transform_mut_by_cast() {
   return kTransformMutByCast;
 }
 
-size_t total_token_count(const Tree& tree, const std::vector<NodeId>& nodes) {
+// The tokens of the parameters or predicates, and a comma after each.
+template <typename Part>
+size_t total_token_count(const Tree& tree, const std::vector<Part>& parts) {
   size_t n = 0;
-  for (NodeId node : nodes) n += token_count(tree, node) + 1;
-  return n;
-}
-
-size_t total_token_count(const Tree& tree, const std::vector<GenericParam>& params) {
-  size_t n = 0;
-  for (const GenericParam& param : params) n += token_count(tree, param.node) + 1;
+  for (const Part& part : parts) n += token_count(tree, part.node) + 1;
   return n;
 }
 
