@@ -30,7 +30,6 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kImpl(kText);
   TokenBuilder out;
   append_field_check(a, input, out);

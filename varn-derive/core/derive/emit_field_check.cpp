@@ -143,7 +143,6 @@ bool bounds_in_two_places(const Analysis& a, const Tree& input) {
 
 const OutputTemplate& allow_bounds_in_two_places() {
   static constexpr std::string_view kText = "#[allow(clippy::multiple_bound_locations)]";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kAllow(kText);
   return kAllow;
 }
@@ -363,7 +362,6 @@ void append_field_check(const Analysis& a, const Tree& input, TokenBuilder& out)
         }
     };
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kCheck(kText);
   const FieldCheckWriter checks(a, input);
   if (!checks.any() || bounds_name_self(a, input)) return;

@@ -31,7 +31,6 @@ TokenStream emit_lifetime_free(const Analysis& a, const Tree& input) {
         }
     }
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kImpl(kText);
   return emit_parts::render_shared(kImpl, a, input);
 }

@@ -172,7 +172,6 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
         $transform_mut
     }
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kImpl(kText);
   TokenBuilder out;
   kImpl.render(out, FieldChecks(a, input));

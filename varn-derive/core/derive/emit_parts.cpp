@@ -41,7 +41,6 @@ const OutputTemplate& impl_for() {
   static constexpr std::string_view kText = R"(
     unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kImplFor(kText);
   return kImplFor;
 }
@@ -53,7 +52,6 @@ const OutputTemplate& where_clause() {
         $static_bounds
         $where_predicates
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kWhereClause(kText);
   return kWhereClause;
 }
@@ -71,7 +69,6 @@ const OutputTemplate& transform_mut_by_cast() {
         f(y)
     }
   )";
-  static_assert(holes_known(kText), "a hole not in holes.def");
   static const OutputTemplate kTransformMutByCast(kText);
   return kTransformMutByCast;
 }

@@ -9,9 +9,19 @@ namespace varn {
 
 namespace {
 
+constexpr std::string_view kHoleNames[] = {
+#define VARN_HOLE(kind, name) name,
+#include "derive/holes.def"
+#undef VARN_HOLE
+};
+
 // The templates hold identifiers, punctuation, groups, lifetimes and
 // `$hole`s, and nothing else: no literal, no comment, no raw identifier.
 // So they are tokenized here, not by a lexer of the whole language.
+bool is_template_word_char(char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 bool is_punct_char(char c) {
   for (const char p : std::string_view("!#%&*+,-./:;<=>?@^|~'"))
     if (c == p) return true;
@@ -32,10 +42,11 @@ bool joins_next(std::string_view s, size_t i) {
 
 void OutputTemplate::add_piece(uint32_t begin, uint32_t end, std::string_view hole) {
   if (piece_count_ == kMaxPieces) panic("internal error: output template with too many holes");
-  const size_t index = hole_index(hole);
+  size_t index = 0;
+  while (!hole.empty() && index < sizeof kHoleNames / sizeof kHoleNames[0] && kHoleNames[index] != hole) ++index;
   if (!hole.empty() && index == sizeof kHoleNames / sizeof kHoleNames[0])
     panic("internal error: output template hole not in holes.def: $" + std::string(hole));
-  pieces_[piece_count_++] = Piece{begin, end, static_cast<Hole>(hole.empty() ? 0 : index), !hole.empty()};
+  pieces_[piece_count_++] = Piece{begin, end, static_cast<Hole>(index), !hole.empty()};
 }
 
 OutputTemplate::OutputTemplate(std::string_view source) {

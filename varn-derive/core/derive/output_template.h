@@ -6,10 +6,9 @@
 // joined to its name, and every other character stands alone. A hole takes
 // what its writer adds, as it is, spans included.
 //
-// Hole names are the ones of holes.def; write each template as
-//   constexpr std::string_view kText = R"(...)";
-//   static_assert(holes_known(kText), "...");
-// so that a mistyped name does not compile.
+// The hole names are the ones of holes.def, resolved when the template is
+// built: a mistyped one is an internal error the first time its shape is
+// derived, which a test does for every template.
 #pragma once
 
 #include <cstddef>
@@ -26,38 +25,6 @@ enum class Hole : uint8_t {
 #include "derive/holes.def"
 #undef VARN_HOLE
 };
-
-inline constexpr std::string_view kHoleNames[] = {
-#define VARN_HOLE(kind, name) name,
-#include "derive/holes.def"
-#undef VARN_HOLE
-};
-
-constexpr bool is_template_word_char(char c) {
-  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The name of the hole at `$` at `at` in `text`.
-constexpr std::string_view hole_name_at(std::string_view text, size_t at) {
-  size_t end = at + 1;
-  while (end < text.size() && is_template_word_char(text[end])) ++end;
-  return text.substr(at + 1, end - at - 1);
-}
-
-// The index in kHoleNames of `name`, or its size for none.
-constexpr size_t hole_index(std::string_view name) {
-  size_t i = 0;
-  while (i < sizeof kHoleNames / sizeof kHoleNames[0] && kHoleNames[i] != name) ++i;
-  return i;
-}
-
-// Whether every `$name` in `text` names a hole of holes.def.
-constexpr bool holes_known(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '$' && hole_index(hole_name_at(text, i)) == sizeof kHoleNames / sizeof kHoleNames[0])
-      return false;
-  return true;
-}
 
 // What fills the holes of a render: one function for every hole it knows.
 class HoleWriter {

@@ -65,6 +65,24 @@ TokenStream index_spanned(const std::string& source) {
   return input;
 }
 
+// A template's hole names are resolved when it is first built: one input
+// per template builds them all (a name missing from holes.def panics).
+TEST(DeriveHoles, EveryTemplateBuilds) {
+  struct Case {
+    const char* source;
+    const char* made;  // a token that only that template makes
+  } cases[] = {
+      {"struct A<T>(T);", "Sized"},
+      {"struct B<'a, T: Clone>(Cell<&'a T>);", "multiple_bound_locations"},
+      {"struct B<'a>(Cell<&'a u8>);", "__varn_derive_check_fields"},
+      {"#[varn(prove_covariance_manually)] struct C<'a, T>(&'a T);", "__varn_derive_require_static"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(panic_message(c.source), "(no panic)") << c.source;
+    EXPECT_NE(expand(c.source).find(c.made), std::string::npos) << c.source;
+  }
+}
+
 TEST(Derive, ManualPatternsKeepEmptyGroupsAndRawNames) {
   struct Case {
     const char* input;
