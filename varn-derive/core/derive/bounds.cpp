@@ -3,14 +3,11 @@
 #include "derive/helper_attribute.h"
 #include "derive/lifetimes.h"
 #include "derive/param_scan.h"
+#include "syntax/nodes.h"
 
 namespace varn {
 
 namespace {
-
-bool is_punct(const Tree& tree, const Element* e, char c) {
-  return e->is_token() && tree.token(e->as_token()).is_punct(c);
-}
 
 // Copies a run of the input, rewriting the bounds that name the lifetime
 // on the way. The input's tokens are copied in ranges between the
@@ -76,9 +73,10 @@ class BoundWriter {
   // `'a` first in the binder, unless it declares `'a` already: the compiler
   // refuses that in the input, and a second `'a` would add an error more.
   void widen(NodeId binder) {
-    for (NodeId param : tree_.children_of_kind(binder, NodeKind::LifetimeParam))
+    const BinderView view(tree_, binder);
+    for (NodeId param : view.params())
       if (lifetime_name(tree_, *tree_.child_of_kind(param, NodeKind::Lifetime)).text == a_.lt_param_name.text) return;
-    copy_to(tree_.first_token(binder) + 2);  // `for` `<`
+    copy_to(view.open() + 1);  // past `for <`
     lifetime_param();
     out_.punct(',');
   }
@@ -86,9 +84,8 @@ class BoundWriter {
   // The apostrophe and name of the input's lifetime parameter, without the
   // invisible group a macro fragment may have put around them.
   void lifetime_param() {
-    const Token& name = lifetime_name(tree_, *a_.lt_param);
-    const auto at = static_cast<TokenIndex>(&name - tree_.tokens.tokens.data());
-    out_.copy(tree_, at - 1, at + 1);  // the apostrophe comes right before the name
+    const LifetimeView lifetime(tree_, *a_.lt_param);
+    out_.copy(tree_, lifetime.apostrophe(), lifetime.name() + 1);
   }
 
   const Analysis& a_;
@@ -111,24 +108,17 @@ void append_param_without_default(const Analysis& a, const Tree& input, const Ge
   const NodeId param = generic_param.node;
   // Attributes, `const`, the name, then `:` and the bounds (or a const
   // parameter's type) up to the default's `=`.
-  const Element* const end = input.end(param);
-  const Element* colon = end;
-  const Element* equals = end;
-  for (const Element* e = input.begin(param); e != end && equals == end; ++e) {
-    if (is_punct(input, e, ':') && colon == end) colon = e;
-    if (is_punct(input, e, '=')) equals = e;
-  }
-  const TokenIndex stop = equals != end ? equals->as_token() : input.last_token(param) + 1;
-  const Element* const bounds = colon != end ? colon + 1 : equals;
-  bool any_bound = false;
-  for (const Element* e = bounds; e != equals && !any_bound; ++e) any_bound = e->is_node();
+  const GenericParamView view(input, param);
+  const std::optional<TokenIndex> colon = view.colon(), equals = view.equals();
+  const TokenIndex stop = equals ? *equals : input.last_token(param) + 1;
+  // A const parameter's type counts as its bound.
+  const bool any_bound = colon && (view.kind() == NodeKind::ConstParam || !view.bounds().empty());
   BoundWriter w(a, input, input.first_token(param), out);
   // The derive's own attributes are known to rustc on the input only.
-  for (const Element* e = input.begin(param); e != end && e->is_node() && input.kind(e->as_node()) == NodeKind::Attribute;
-       ++e)
-    if (is_helper_attribute(input, e->as_node())) w.leave_out(e->as_node());
+  for (NodeId attribute : view.attrs())
+    if (is_helper_attribute(input, attribute)) w.leave_out(attribute);
   if (!any_bound) {
-    w.copy_to(colon != end ? colon->as_token() : stop);
+    w.copy_to(colon ? *colon : stop);
     return;
   }
   w.bounds(generic_param.bounds_naming_lifetime);
@@ -141,8 +131,7 @@ void append_where_predicate(const Analysis& a, const Tree& input, const WherePre
   const NodeId predicate = where_predicate.node;
   BoundWriter w(a, input, input.first_token(predicate), out);
   if (where_predicate.names_lifetime) {
-    const Element* const begin = input.begin(predicate);
-    const bool own_binder = input.kind(begin->as_node()) == NodeKind::BoundLifetimes;
+    const bool own_binder = PredicateView(input, predicate).binder().has_value();
     if (!own_binder && !where_predicate.bounded_names_lifetime &&
         binder_names_lifetime(input, where_predicate.bounds_naming_lifetime))
       w.bounds(where_predicate.bounds_naming_lifetime);
