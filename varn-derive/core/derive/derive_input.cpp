@@ -13,26 +13,13 @@ bool is_param_kind(NodeKind k) {
 }  // namespace
 
 DataKind DeriveInput::data_kind() const {
-  for (const Element* e = tree_.begin(root_); e != tree_.end(root_); ++e) {
-    if (!e->is_token()) continue;
-    const Token& t = tree_.token(e->as_token());
-    if (t.is_ident("enum")) return DataKind::Enum;
-    if (t.is_ident("union")) return DataKind::Union;
-    return DataKind::Struct;
-  }
+  const Token& keyword = tree_.token(ItemView(tree_, root_).keyword());
+  if (keyword.is_ident("enum")) return DataKind::Enum;
+  if (keyword.is_ident("union")) return DataKind::Union;
   return DataKind::Struct;
 }
 
-Ident DeriveInput::name() const {
-  // The keyword is the first token of the node itself; the name follows it.
-  bool keyword_seen = false;
-  for (const Element* e = tree_.begin(root_); e != tree_.end(root_); ++e) {
-    if (!e->is_token()) continue;
-    if (keyword_seen) return Ident::from_token(tree_.token(e->as_token()));
-    keyword_seen = true;
-  }
-  return Ident{};
-}
+Ident DeriveInput::name() const { return Ident::from_token(tree_.token(ItemView(tree_, root_).name())); }
 
 std::vector<NodeId> DeriveInput::generic_params() const {
   std::vector<NodeId> out;

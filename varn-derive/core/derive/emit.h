@@ -23,9 +23,6 @@ TokenStream emit_manual(const Analysis& a, const Tree& input);
 
 // Pieces the shapes share.
 namespace emit_parts {
-// The number of tokens under a node.
-inline size_t token_count(const Tree& tree, NodeId n) { return tree.last_token(n) - tree.first_token(n) + 1; }
-
 // The trait's path: `::varn::Varnable`, or `path::Varnable` for the path
 // of `#[varn(crate = path)]`.
 void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span = Span::call_site());

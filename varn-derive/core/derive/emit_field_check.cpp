@@ -3,7 +3,9 @@
 #include <string>
 
 #include "derive/emit.h"
+#include "derive/helper_attribute.h"
 #include "derive/lifetimes.h"
+#include "syntax/nodes.h"
 #include "syntax/walk.h"
 
 namespace varn {
@@ -98,12 +100,7 @@ bool same_type_tokens(const Tree& tree, NodeId a, NodeId b) {
 }
 
 // `#[cfg(…)]`: the attribute whose path is the one plain segment `cfg`.
-bool is_cfg_attribute(const Tree& tree, NodeId attribute) {
-  auto path = tree.child_of_kind(attribute, NodeKind::Path);
-  if (!path || tree.child_count(*path) != 1) return false;
-  NodeId segment = tree.child(*path, 0).as_node();
-  return tree.child_count(segment) == 1 && tree.token(tree.child(segment, 0).as_token()).is_ident("cfg");
-}
+bool is_cfg_attribute(const Tree& tree, NodeId attribute) { return has_path(tree, attribute, "cfg"); }
 
 // The `#[cfg]` attributes of a field or variant, copied onto what checks it,
 // so that what the configuration leaves out is left out of the check too.
@@ -158,7 +155,7 @@ class FieldCheckWriter final : public emit_parts::SharedHoleWriter {
       const bool variant_cfg = v < variant_nodes.size() && has_cfg_attribute(input, variant_nodes[v]);
       for (const Binding& b : a.structure.variants[v].bindings) {
         checked_.push_back(plan(b, variant_cfg, checked_types));
-        if (checked_.back() != kSkip) size_ += emit_parts::token_count(input, b.type) + 16;
+        if (checked_.back() != kSkip) size_ += NodeView(input, b.type).tokens().size() + 16;
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "derive/emit.h"
 
 #include "derive/lifetimes.h"
+#include "syntax/nodes.h"
 
 namespace varn {
 
@@ -63,7 +64,7 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
       size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
       for (const Binding& b : variant.bindings) {
         const FieldUsage usage = b.usage;
-        size_t type = emit_parts::token_count(input_, b.type);
+        size_t type = NodeView(input_, b.type).tokens().size();
         size += type + 15;  // its check
         if (usage.uses_type_param && !usage.uses_self) size += type + 2 + (usage.uses_lifetime ? type + 12 : 2);
       }

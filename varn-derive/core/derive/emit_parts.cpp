@@ -3,6 +3,7 @@
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
 #include "derive/token_builder.h"
+#include "syntax/nodes.h"
 
 namespace varn::emit_parts {
 
@@ -77,7 +78,7 @@ const OutputTemplate& transform_mut_by_cast() {
 template <typename Part>
 size_t total_token_count(const Tree& tree, const std::vector<Part>& parts) {
   size_t n = 0;
-  for (const Part& part : parts) n += token_count(tree, part.node) + 1;
+  for (const Part& part : parts) n += NodeView(tree, part.node).tokens().size() + 1;
   return n;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "derive/token_builder.h"
+#include "syntax/nodes.h"
 
 namespace varn {
 
@@ -129,12 +130,13 @@ bool read_crate_item(const Tree& tree, Item item, HelperAttribute& out, Error& e
 }
 
 // The list of one attribute: its items, the marker and `crate = ...`.
-bool read_list(const Tree& tree, NodeId list, HelperAttribute& out, Error& error) {
-  // Between the delimiters, split at the commas outside nested groups.
-  const TokenIndex close = tree.last_token(list);
+bool read_list(const Tree& tree, TokenRange args, HelperAttribute& out, Error& error) {
+  // Split at the commas outside nested groups; the closing delimiter ends
+  // the last item.
+  const TokenIndex close = args.end;
   size_t others = 0;
   bool marker = false;
-  TokenIndex begin = tree.first_token(list) + 1;
+  TokenIndex begin = args.begin;
   for (TokenIndex at = begin; at <= close; ++at) {
     const Token& t = tree.token(at);
     if (t.kind == TokenKind::Open) {
@@ -161,18 +163,9 @@ bool read_list(const Tree& tree, NodeId list, HelperAttribute& out, Error& error
   return true;
 }
 
-// True when the attribute's path is the one plain segment `name`.
-bool has_path(const Tree& tree, NodeId attribute, std::string_view name) {
-  auto path = tree.child_of_kind(attribute, NodeKind::Path);
-  if (!path || tree.child_count(*path) != 1) return false;
-  NodeId segment = tree.child(*path, 0).as_node();
-  return tree.child_count(segment) == 1 && tree.token(tree.child(segment, 0).as_token()).is_ident(name);
-}
-
 // `packed` or `packed(N)` among the items of a `repr` list.
-bool holds_packed(const Tree& tree, NodeId list) {
-  const TokenIndex close = tree.last_token(list);
-  for (TokenIndex at = tree.first_token(list) + 1; at < close; ++at) {
+bool holds_packed(const Tree& tree, TokenRange args) {
+  for (TokenIndex at = args.begin; at < args.end; ++at) {
     const Token& t = tree.token(at);
     if (t.is_ident("packed")) return true;
     if (t.kind == TokenKind::Open) at = TokenIndex(t.partner);
@@ -181,6 +174,11 @@ bool holds_packed(const Tree& tree, NodeId list) {
 }
 
 }  // namespace
+
+bool has_path(const Tree& tree, NodeId attribute, std::string_view name) {
+  const std::optional<TokenIndex> single = PathView(tree, AttributeView(tree, attribute).path()).single_name();
+  return single && tree.token(*single).is_ident(name);
+}
 
 bool is_helper_attribute(const Tree& tree, NodeId attribute) { return has_path(tree, attribute, "varn"); }
 
@@ -192,11 +190,11 @@ bool read_helper_attribute(const DeriveInput& input, HelperAttribute& out, Error
     const NodeId attribute = e->as_node();
     if (tree.kind(attribute) != NodeKind::Attribute) break;
     // List form only: `#[varn]` and `#[varn = ...]` hold nothing.
-    const std::optional<NodeId> list = tree.child_of_kind(attribute, NodeKind::AttrList);
-    if (!list) continue;
+    const std::optional<TokenRange> args = AttributeView(tree, attribute).list_args();
+    if (!args) continue;
     if (is_helper_attribute(tree, attribute)) {
-      if (!read_list(tree, *list, out, error)) return false;
-    } else if (has_path(tree, attribute, "repr") && holds_packed(tree, *list)) {
+      if (!read_list(tree, *args, out, error)) return false;
+    } else if (has_path(tree, attribute, "repr") && holds_packed(tree, *args)) {
       out.packed = true;
     }
   }

@@ -3,6 +3,8 @@
 // `crate = path`, separated by commas; and `#[repr(packed)]`.
 #pragma once
 
+#include <string_view>
+
 #include "derive/derive_input.h"
 #include "syntax/error.h"
 #include "syntax/token.h"
@@ -24,6 +26,9 @@ struct HelperAttribute {
 // second one, is an error at its tokens (false, with `error` set); nothing
 // else is.
 bool read_helper_attribute(const DeriveInput& input, HelperAttribute& out, Error& error);
+
+// True when the attribute's path is the one plain segment `name`.
+bool has_path(const Tree& tree, NodeId attribute, std::string_view name);
 
 // True when the attribute's path is the one plain segment `varn`: the
 // derive's own, which rustc knows only on the input.

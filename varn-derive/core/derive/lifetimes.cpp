@@ -1,6 +1,7 @@
 #include "derive/lifetimes.h"
 
 #include "derive/panic.h"
+#include "syntax/nodes.h"
 
 namespace varn {
 
@@ -49,17 +50,16 @@ void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tre
   // The type is copied in runs between the target lifetimes, whose
   // apostrophe and name are made anew; the delimiters of an invisible group
   // around them (a macro fragment) are copied with the runs.
-  const Token* const tokens = tree.tokens.tokens.data();
   TokenIndex run = tree.first_token(ty);
   for (TokenWalk walk(tree, ty); const Token* t = walk.next();) {
     const NodeId owner = walk.owner();
     if (t->kind != TokenKind::Punct || tree.kind(owner) != NodeKind::Lifetime || !is_target(target, tree, owner) ||
         is_label(tree.kind(walk.owner_parent())))
       continue;
-    const auto apostrophe = static_cast<TokenIndex>(t - tokens);
-    out.copy(tree, run, apostrophe);
+    const LifetimeView lifetime(tree, owner);
+    out.copy(tree, run, lifetime.apostrophe());
     out.punct('\'', Spacing::Joint, replacement.span()).ident(replacement.ident);
-    run = apostrophe + 2;  // past the name, which follows the apostrophe
+    run = lifetime.name() + 1;
     walk.next();
   }
   out.copy(tree, run, tree.last_token(ty) + 1);

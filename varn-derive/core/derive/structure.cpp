@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "syntax/nodes.h"
+
 namespace varn {
 
 namespace {
@@ -40,12 +42,6 @@ std::optional<NodeId> variant_fields(const Tree& tree, NodeId variant) {
   return tree.child_of_kind(variant, NodeKind::FieldsUnnamed);
 }
 
-Ident variant_name(const Tree& tree, NodeId variant) {
-  for (const Element* e = tree.begin(variant); e != tree.end(variant); ++e)
-    if (e->is_token()) return Ident::from_token(tree.token(e->as_token()));
-  return Ident{};
-}
-
 }  // namespace
 
 const char* build_structure(const DeriveInput& input, Structure& s) {
@@ -60,7 +56,7 @@ const char* build_structure(const DeriveInput& input, Structure& s) {
     case DataKind::Enum:
       for (NodeId variant : input.variants()) {
         VariantView v = view_of(tree, variant_fields(tree, variant));
-        v.enum_variant = variant_name(tree, variant);
+        v.enum_variant = Ident::from_token(tree.token(EnumVariantView(tree, variant).name()));
         s.variants.push_back(std::move(v));
       }
       break;

@@ -92,6 +92,25 @@ class PredicateView : public NodeView {
   std::vector<NodeId> bounds() const;
 };
 
+// DeriveInput: its layout is at the kind, in syntax_kinds.def.
+class ItemView : public NodeView {
+ public:
+  using NodeView::NodeView;
+  // `struct`, `enum` or `union`: the node's first token of its own.
+  TokenIndex keyword() const;
+  // The type's name, which follows the keyword.
+  TokenIndex name() const { return keyword() + 1; }
+};
+
+// Variant: N(Attribute)* [N(Visibility)] T(name) [N(FieldsNamed) | N(FieldsUnnamed)] [T(=) N(expr)]
+// (named so beside the derive's own view of a variant's bindings)
+class EnumVariantView : public NodeView {
+ public:
+  using NodeView::NodeView;
+  // The variant's name: the node's first token of its own.
+  TokenIndex name() const;
+};
+
 // Field: N(Attribute)* [N(Visibility)] [T(unsafe)] [T(name) T(:)] N(type) [T(=) N(expr)]
 //   (the name and colon only in a named field list)
 class FieldView : public NodeView {
@@ -234,6 +253,18 @@ inline NodeId FieldView::type() const {
   for (const Element *e = tree_->begin(node_), *end = tree_->end(node_); e != end; ++e)
     if (e->is_node() && is_type_kind(tree_->kind(e->as_node()))) return e->as_node();
   return node_;  // unreachable for a parsed field
+}
+
+inline TokenIndex ItemView::keyword() const {
+  for (const Element *e = tree_->begin(node_), *end = tree_->end(node_); e != end; ++e)
+    if (e->is_token()) return e->as_token();
+  return tree_->first_token(node_);  // unreachable for a parsed input
+}
+
+inline TokenIndex EnumVariantView::name() const {
+  for (const Element *e = tree_->begin(node_), *end = tree_->end(node_); e != end; ++e)
+    if (e->is_token()) return e->as_token();
+  return tree_->first_token(node_);  // unreachable for a parsed variant
 }
 
 inline std::optional<TokenRange> AttributeView::list_args() const {
