@@ -55,9 +55,8 @@ class ParamScan : public Visit {
   // `Self`, `Self::X`: the path's first segment is `Self` (`<Self as Tr>::X`
   // holds it as a type of its own).
   bool begins_with_self(NodeId type_path) const {
-    const NodeId path = (tree().end(type_path) - 1)->as_node();
-    const Element first = tree().child(path, 0);
-    return first.is_node() && tree().token(tree().child(first.as_node(), 0).as_token()).is_ident("Self");
+    const std::optional<TokenIndex> first = TypePathView(tree(), type_path).path().first_name();
+    return first && tree().token(*first).is_ident("Self");
   }
 
   // The path's identifier when the path is one plain segment (no leading
