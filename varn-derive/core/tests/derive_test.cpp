@@ -530,7 +530,7 @@ TEST(Derive, PackedStructsAreCheckedThroughTheirFieldsPlaces) {
   }
   const std::string tuple = expand("#[varn(prove_covariance_manually)] #[repr(packed)] struct S<'a>(u8, &'a u8);");
   EXPECT_NE(tuple.find(token_text("(&raw const self.1);")), std::string::npos) << tuple;
-  // Not packed: the spec's match.
+  // Not packed: the match over the fields, as before.
   for (const char* repr : {"#[repr(C)]", "#[repr(align(2))]", "#[other(packed)]"}) {
     const std::string out =
         expand(std::string("#[varn(prove_covariance_manually)] ") + repr + " struct S<'a>(&'a u8);");
