@@ -97,14 +97,20 @@ bool lex_path(std::string_view text, Span span, TokenBuilder& out) {
   }
 }
 
+// Sets the error between two spans and gives false: one place that builds
+// an Error, for the few ways a `crate = ...` can be wrong.
+bool refuse(Error& error, Span start, Span end, const char* text) {
+  error = Error::between(start, end, text);
+  return false;
+}
+
 // `crate = "path"` or `crate = path`, the item's first token being `crate`;
 // false with the error for anything else.
 bool read_crate_item(const Tree& tree, Item item, HelperAttribute& out, Error& error) {
   const Span first = tree.token(item.begin).span, last = tree.token(item.end - 1).span;
   TokenIndex value = item.begin + 2, end = item.end;
   if (value >= end || !tree.token(item.begin + 1).is_punct('=')) {
-    error = Error::between(first, last, kCrateHelp);
-    return false;
+    return refuse(error, first, last, kCrateHelp);
   }
   strip_groups(tree, value, end);
   TokenBuilder path;
@@ -112,18 +118,15 @@ bool read_crate_item(const Tree& tree, Item item, HelperAttribute& out, Error& e
   if (value + 1 == end && tree.token(value).kind == TokenKind::Literal) {
     const Token& literal = tree.token(value);
     if (!string_contents(literal.text, text) || !lex_path(text, literal.span, path)) {
-      error = Error::at(literal.span, kCrateHelp);
-      return false;
+      return refuse(error, literal.span, literal.span, kCrateHelp);
     }
   } else if (is_path(tree, value, end)) {
     path.copy(tree, value, end);
   } else {
-    error = Error::between(first, last, kCrateHelp);
-    return false;
+    return refuse(error, first, last, kCrateHelp);
   }
   if (!out.crate_path.empty()) {
-    error = Error::between(first, last, "`crate` is given twice in the varn attributes");
-    return false;
+    return refuse(error, first, last, "`crate` is given twice in the varn attributes");
   }
   out.crate_path = path.take();
   return true;
