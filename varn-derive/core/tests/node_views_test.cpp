@@ -124,6 +124,22 @@ std::string check_closure(const Tree& tree, NodeId n) {
   return "";
 }
 
+std::string check_item(const Tree& tree, NodeId n) {
+  const ItemView view(tree, n);
+  const Token& keyword = tree.token(view.keyword());
+  if (!keyword.is_ident("struct") && !keyword.is_ident("enum") && !keyword.is_ident("union")) return "the keyword";
+  return tree.token(view.name()).kind == TokenKind::Ident ? "" : "a name that is not an identifier";
+}
+
+std::string check_enum_variant(const Tree& tree, NodeId n) {
+  const EnumVariantView view(tree, n);
+  if (tree.token(view.name()).kind != TokenKind::Ident) return "a name that is not an identifier";
+  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e)
+    if (tree.kind(e->as_node()) != NodeKind::Attribute && tree.kind(e->as_node()) != NodeKind::Visibility)
+      return "a node before the name";
+  return "";
+}
+
 // What does not fit its view, node by node; empty when all fit.
 std::string check_views(const Tree& tree) {
   std::vector<NodeKind> parent(tree.nodes.size(), NodeKind::DeriveInput);
@@ -133,6 +149,8 @@ std::string check_views(const Tree& tree) {
     const NodeId n{i};
     std::string problem;
     switch (tree.kind(n)) {
+      case NodeKind::DeriveInput: problem = check_item(tree, n); break;
+      case NodeKind::Variant: problem = check_enum_variant(tree, n); break;
       case NodeKind::Lifetime: problem = check_lifetime(tree, n); break;
       case NodeKind::LifetimeParam:
       case NodeKind::TypeParam:
