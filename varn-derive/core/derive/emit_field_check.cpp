@@ -105,15 +105,13 @@ bool is_cfg_attribute(const Tree& tree, NodeId attribute) { return has_path(tree
 // The `#[cfg]` attributes of a field or variant, copied onto what checks it,
 // so that what the configuration leaves out is left out of the check too.
 void copy_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
-  for (const Element* e = tree.begin(n); e != tree.end(n); ++e)
-    if (e->is_node() && tree.kind(e->as_node()) == NodeKind::Attribute && is_cfg_attribute(tree, e->as_node()))
-      out.copy(tree, tree.first_token(e->as_node()), tree.last_token(e->as_node()) + 1);
+  for (NodeId attribute : tree.children_of_kind(n, NodeKind::Attribute))
+    if (is_cfg_attribute(tree, attribute)) out.copy(tree, tree.first_token(attribute), tree.last_token(attribute) + 1);
 }
 
 bool has_cfg_attribute(const Tree& tree, NodeId n) {
-  for (const Element* e = tree.begin(n); e != tree.end(n); ++e)
-    if (e->is_node() && tree.kind(e->as_node()) == NodeKind::Attribute && is_cfg_attribute(tree, e->as_node()))
-      return true;
+  for (NodeId attribute : tree.children_of_kind(n, NodeKind::Attribute))
+    if (is_cfg_attribute(tree, attribute)) return true;
   return false;
 }
 
@@ -132,9 +130,7 @@ Span field_caret(const Tree& tree, const Binding& b) {
 // for one place.
 bool bounds_in_two_places(const Analysis& a, const Tree& input) {
   for (const GenericParam& param : a.params)
-    if (param.kind == GenericParam::Kind::Type)
-      for (const Element* e = input.begin(param.node); e != input.end(param.node); ++e)
-        if (e->is_token() && input.token(e->as_token()).is_punct(':')) return true;
+    if (param.kind == GenericParam::Kind::Type && GenericParamView(input, param.node).colon()) return true;
   return false;
 }
 
