@@ -109,7 +109,10 @@ where
 pub enum Mixed<'a> {
     Unit,
     Tuple(u8, Option<&'a str>),
-    Named { key: Vec<&'a str>, value: u32 },
+    Named {
+        key: Vec<&'a str>,
+        value: u32,
+    },
     #[cfg(not(miri))]
     Configured(Option<&'a str>),
     Empty {},

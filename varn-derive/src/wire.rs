@@ -442,10 +442,7 @@ mod tests {
     fn records_are_read_in_place_with_little_endian_words() {
         let (words, len) = tokens_output(&[(IDENT, 0, 3, 2), (OPEN, 2, (2 << 30) | 0x1234, 0)], b"ab");
         let (records, texts) = records_and_texts(as_bytes(&words, len)).expect("well formed");
-        let read: Vec<_> = records
-            .iter()
-            .map(|r| (r.tag, r.byte, u32::from_le(r.word), u32::from_le(r.len)))
-            .collect();
+        let read: Vec<_> = records.iter().map(|r| (r.tag, r.byte, u32::from_le(r.word), u32::from_le(r.len))).collect();
         assert_eq!(read, [(IDENT, 0, 3, 2), (OPEN, 2, (2 << 30) | 0x1234, 0)]);
         assert_eq!(texts, "ab");
     }

@@ -97,23 +97,17 @@ fn conversions_keep_values() {
     let number = 7u16;
 
     check_conversions!(Unit, Unit, |_: &mut Unit| {});
-    check_conversions!(
-        Plain<i32>,
-        Plain { value: 1, shared: Rc::new("s".into()) },
-        |p: &mut Plain<i32>| p.value += 1
-    );
+    check_conversions!(Plain<i32>, Plain { value: 1, shared: Rc::new("s".into()) }, |p: &mut Plain<i32>| p.value += 1);
     check_conversions!(Named<'static>, Named { key: alpha, line: 1 }, |n: &mut Named| n.line = 2);
     check_conversions!(Tuple<'static>, Tuple(alpha, Some(beta.as_bytes())), |t: &mut Tuple| t.1 = None);
-    check_conversions!(
-        Generic<'static, u16, char>,
-        Generic { borrowed: &number, copied: 'c' },
-        |g: &mut Generic<u16, char>| g.copied = 'd'
-    );
-    check_conversions!(
-        ConstGeneric<'static, u16, 3>,
-        ConstGeneric { items: [&number; 3] },
-        |c: &mut ConstGeneric<u16, 3>| c.items.swap(0, 2)
-    );
+    check_conversions!(Generic<'static, u16, char>, Generic { borrowed: &number, copied: 'c' }, |g: &mut Generic<
+        u16,
+        char,
+    >| g.copied = 'd');
+    check_conversions!(ConstGeneric<'static, u16, 3>, ConstGeneric { items: [&number; 3] }, |c: &mut ConstGeneric<
+        u16,
+        3,
+    >| c.items.swap(0, 2));
     for shape in [Shape::Empty, Shape::Word(alpha), Shape::Pair { left: &number, right: 3 }] {
         check_conversions!(Shape<'static, u16>, shape, |s: &mut Shape<u16>| {
             if let Shape::Pair { right, .. } = s {

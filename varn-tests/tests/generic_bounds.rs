@@ -80,11 +80,10 @@ fn parameters_named_f_convert() {
     let text = String::from("f g");
     let (f, g) = text.split_at(1);
     check_conversions!(Callback<u8>, Callback { f: 1 }, |c: &mut Callback<u8>| c.f = 2);
-    check_conversions!(
-        Parser<'static, u8, char>,
-        Parser { input: f, state: 1, other: 'x' },
-        |p: &mut Parser<u8, char>| p.state = 2
-    );
+    check_conversions!(Parser<'static, u8, char>, Parser { input: f, state: 1, other: 'x' }, |p: &mut Parser<
+        u8,
+        char,
+    >| p.state = 2);
     check_conversions!(
         ManualParser<'static, u8, 3>,
         ManualParser { tokens: vec![f, g], state: 1 },
@@ -203,11 +202,9 @@ fn bounds_naming_the_lifetime_convert() {
     let bytes = vec![1u8, 2];
     check_conversions!(Outlives<'static, u16>, Outlives { value: &number }, |_: &mut Outlives<u16>| {});
     check_conversions!(WhereOutlives<'static, u16>, WhereOutlives { value: &number }, |_: &mut WhereOutlives<u16>| {});
-    check_conversions!(
-        Reader<'static, Head>,
-        Reader { text: &text, source: Head(2) },
-        |r: &mut Reader<Head>| r.source = Head(3)
-    );
+    check_conversions!(Reader<'static, Head>, Reader { text: &text, source: Head(2) }, |r: &mut Reader<Head>| r
+        .source =
+        Head(3));
     check_conversions!(
         WhereReader<'static, Head>,
         WhereReader { text: &text, source: Head(2) },

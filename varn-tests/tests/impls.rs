@@ -77,10 +77,7 @@ fn std_types_keep_their_values() {
     check!(PhantomData<&'static str>, PhantomData);
     check!([&'static str; 2], [one, two], |a: &mut [&str; 2]| a.swap(0, 1));
     check!((&'static str,), (one,));
-    check!(
-        Twelve,
-        (1, one, 'c', 2, 3, 4, -1, -2, -3, -4, true, Some(two))
-    );
+    check!(Twelve, (1, one, 'c', 2, 3, 4, -1, -2, -3, -4, true, Some(two)));
 }
 
 #[test]

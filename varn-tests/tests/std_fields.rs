@@ -57,8 +57,7 @@ struct Queue<'a> {
 
 impl PartialEq for Queue<'_> {
     fn eq(&self, other: &Self) -> bool {
-        self.pending.clone().into_sorted_vec() == other.pending.clone().into_sorted_vec()
-            && self.log == other.log
+        self.pending.clone().into_sorted_vec() == other.pending.clone().into_sorted_vec() && self.log == other.log
     }
 }
 
