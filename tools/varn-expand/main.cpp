@@ -9,6 +9,14 @@
 //   varn-expand --check FILE...      parses each file as a derive input and
 //                                    prints FILE:LINE:COL: message for each
 //                                    that fails; exit status 1 if any did.
+//   varn-expand --dump [--marked] FILE...
+//                                    prints, for each file, its expansion one
+//                                    token a line: kind, spacing, rawness,
+//                                    span handle and text (or the panic), so
+//                                    that two builds of the derive compare
+//                                    token for token with diff; --marked
+//                                    expands each with the marker attribute
+//                                    put before it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,9 +147,51 @@ int expand(const std::string& path, bool format) {
   return 0;
 }
 
+const char* kind_name(varn::TokenKind kind) {
+  switch (kind) {
+    case varn::TokenKind::Ident: return "ident";
+    case varn::TokenKind::Punct: return "punct";
+    case varn::TokenKind::Literal: return "literal";
+    case varn::TokenKind::Open: return "open";
+    case varn::TokenKind::Close: return "close";
+    case varn::TokenKind::End: return "end";
+  }
+  return "?";
+}
+
+int dump(const std::vector<std::string>& paths, bool marked) {
+  for (const std::string& path : paths) {
+    std::cout << "== " << path << "\n";
+    std::string source = marked ? "#[varn(prove_covariance_manually)]\n" : "";
+    std::string text;
+    if (ReadFailure failure = read_file(path, text); failure.status != 0) {
+      std::cout << failure.message << "\n";
+      continue;
+    }
+    source += text;
+    auto lexed = varn::lex(source);
+    if (auto* error = std::get_if<varn::LexError>(&lexed)) {
+      std::cout << "lex error: " << error->message << "\n";
+      continue;
+    }
+    const varn::Derived result = varn::varnable_derive(std::move(std::get<varn::Lexed>(lexed).tokens));
+    if (result.panic) {
+      std::cout << "panic: " << result.panic->message << "\n";
+      continue;
+    }
+    for (const varn::Token& t : result.tokens.tokens) {
+      std::cout << kind_name(t.kind) << ' ' << (t.spacing == varn::Spacing::Joint ? 'j' : 'a') << ' '
+                << (t.raw ? 'r' : '-') << ' ' << static_cast<int>(t.delimiter) << ' ' << t.span.bits() << ' '
+                << t.text << "\n";
+    }
+  }
+  return 0;
+}
+
 int usage() {
   std::cerr << "usage: varn-expand [--pretty] FILE\n"
-               "       varn-expand --check FILE...\n";
+               "       varn-expand --check FILE...\n"
+               "       varn-expand --dump [--marked] FILE...\n";
   return kUsage;
 }
 
@@ -149,6 +199,12 @@ int run(std::vector<std::string> args) {
   if (!args.empty() && args[0] == "--check") {
     args.erase(args.begin());
     return args.empty() ? usage() : check(args);
+  }
+  if (!args.empty() && args[0] == "--dump") {
+    args.erase(args.begin());
+    const bool marked = !args.empty() && args[0] == "--marked";
+    if (marked) args.erase(args.begin());
+    return args.empty() ? usage() : dump(args, marked);
   }
   bool format = false;
   if (!args.empty() && args[0] == "--pretty") {
