@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "derive/analysis.h"
+#include "derive/item_attributes.h"
 #include "bench_definitions.h"
 #include "wire/c_api.h"
 #include "derive/derive.h"
@@ -67,7 +68,7 @@ struct Fixture {
     if (!parsed.ok()) fail("parse failed");
     tree = std::move(parsed.tree);
     input = std::make_unique<varn::DeriveInput>(tree);
-    analysis = varn::analyze(*input, s == Shape::Marker);
+    analysis = varn::analyze(*input, varn::read_item_attributes(*input).value);
     output = emit();
     wire_input = varn::encode_input(tokens);
     records.data = reinterpret_cast<const uint8_t*>(wire_input.data());
@@ -83,7 +84,7 @@ struct Fixture {
     switch (shape) {
       case Shape::LifetimeFree: return varn::emit_lifetime_free(analysis, tree);
       case Shape::Automatic: return varn::emit_automatic(analysis, tree);
-      case Shape::Marker: return varn::emit_manual(analysis, tree);
+      case Shape::Marker: return varn::emit_marker(analysis, tree);
     }
     fail("unknown shape");
   }
@@ -131,7 +132,7 @@ void bench_parse(benchmark::State& state, Shape shape) {
 void bench_analysis(benchmark::State& state, Shape shape) {
   const Fixture& f = fixture(shape, state.range(0));
   for (auto _ : state) {
-    varn::Analysis a = varn::analyze(*f.input, shape == Shape::Marker);
+    varn::Analysis a = varn::analyze(*f.input, varn::read_item_attributes(*f.input).value);
     benchmark::DoNotOptimize(a);
   }
   set_counters(state, f);

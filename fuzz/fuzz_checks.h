@@ -71,7 +71,7 @@ inline std::string check_groups(const TokenStream& s) {
     if (open.empty()) return at("close token without an open one at", i);
     const uint32_t o = open.back();
     open.pop_back();
-    if (s[o].partner != i || t.partner != o) return at("partners disagree for the group opened at", o);
+    if (s[o].partner.index != i || t.partner.index != o) return at("partners disagree for the group opened at", o);
     if (s[o].delimiter != t.delimiter) return at("delimiters differ for the group opened at", o);
   }
   if (!open.empty()) return at("group left open at", open.back());
@@ -144,7 +144,7 @@ inline std::string check_lexed_tokens(const Lexed& l, std::string_view source) {
     if (ts[i].kind != TokenKind::Open) continue;
     // An open token's location covers its whole group.
     const SourceLocation* open = l.map.find(ts[i].span);
-    const SourceLocation* close = l.map.find(ts[ts[i].partner].span);
+    const SourceLocation* close = l.map.find(ts[ts[i].partner.index].span);
     if (open->end != close->end) return at("open token's location does not end with its group at", i);
   }
   return "";
@@ -412,7 +412,7 @@ inline bool append_text_run(TokenStream& out, const std::string& text) {
 // Appends the input token of record n, or the whole input group it opens.
 inline bool append_input_tree(TokenStream& out, const TokenStream& input, uint32_t n) {
   if (n >= input.size() || input[n].kind == TokenKind::Close) return false;
-  const size_t end = input[n].kind == TokenKind::Open ? input[n].partner + 1 : n + 1;
+  const size_t end = input[n].kind == TokenKind::Open ? input[n].partner.index + 1 : n + 1;
   out.tokens.insert(out.tokens.end(), input.tokens.begin() + n, input.tokens.begin() + end);
   return true;
 }

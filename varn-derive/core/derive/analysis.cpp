@@ -3,7 +3,7 @@
 #include <string>
 
 #include "derive/lifetimes.h"
-#include "derive/panic.h"
+#include "derive/type_scan.h"
 #include "syntax/nodes.h"
 
 namespace varn {
@@ -57,9 +57,17 @@ void find_bounds_naming_lifetime(const Tree& tree, Analysis& a) {
   }
 }
 
+bool bounds_name_self(const Tree& tree, const Analysis& a) {
+  for (const GenericParam& param : a.params)
+    if (names_self(tree, param.node)) return true;
+  for (const WherePredicate& predicate : a.where_predicates)
+    if (names_self(tree, predicate.node)) return true;
+  return false;
+}
+
 }  // namespace
 
-Analysis analyze(const DeriveInput& input, bool marker) {
+Analysis analyze(const DeriveInput& input, ItemAttributes attributes) {
   const Tree& tree = input.tree();
   Analysis a;
   a.type_name = input.name();
@@ -94,17 +102,16 @@ Analysis analyze(const DeriveInput& input, bool marker) {
   for (NodeId param : params) raise_to(a.underscore_count, binder_underscore_count(tree, param));
   if (where_clause) raise_to(a.underscore_count, binder_underscore_count(tree, *where_clause));
 
-  if (const char* error = build_structure(input, a.structure))
-    panic(std::string("failed to create the structure view of the type: ") + error);
-
-  for (VariantView& v : a.structure.variants)
-    for (Binding& b : v.bindings)
-      b.usage = field_usage(a.lt_param_name, a.type_param_set, tree, b.type, marker, a.underscore_count);
+  a.structure = build_structure(input, FieldScanTarget{a.lt_param_name, a.type_param_set}, a.underscore_count);
 
   std::string underscores(a.underscore_count, '_');
   a.impl_lt = custom_lt("'" + underscores + "varn");
   a.mut_lt = custom_lt("'_" + underscores + "varn");
   a.callback_param = callback_param(a.params);
+  if (a.lt_param) a.bounds_name_self = bounds_name_self(tree, a);
+  a.marker = attributes.marker;
+  a.crate_path = std::move(attributes.crate_path);
+  a.packed = attributes.packed && input.data_kind() == DataKind::Struct;
   return a;
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "derive/derive_input.h"
-#include "syntax/ident.h"
-#include "derive/structure.h"
-#include "syntax/syntax_tree.h"
 #include "derive/ident_set.h"
-#include "derive/param_scan.h"
+#include "derive/item_attributes.h"
+#include "derive/structure.h"
+#include "syntax/ident.h"
+#include "syntax/syntax_tree.h"
 
 namespace varn {
 
@@ -53,23 +53,27 @@ struct Analysis {
   // The type parameters' names, raw prefix removed.
   IdentSet type_param_set;
   size_t underscore_count = 0;
-  // Every binding with what its field's type names.
+  // The variants and their fields, each with what its type names.
   Structure structure;
   Lifetime impl_lt;  // `'` + underscores + `varn`
   Lifetime mut_lt;   // `'_` + underscores + `varn`
   // `transform_mut`'s type parameter: `F` after the fewest underscores that
   // keep it clear of every type and const parameter's name.
   Ident callback_param;
-  // The path of the varn crate that `#[varn(crate = ...)]` gave, with the
-  // user's spans; empty for `::varn`.
+  // A parameter's bounds or a where predicate names `Self`: the
+  // implementation's, which no free function of the output has. Sought
+  // only when the input has a lifetime parameter.
+  bool bounds_name_self = false;
+  // From the item's attributes: the marker; the path of the varn crate that
+  // `#[varn(crate = ...)]` gave, with the user's spans (empty for `::varn`);
+  // a packed struct, to whose fields no reference may be made.
+  bool marker = false;
   TokenStream crate_path;
-  // Under `#[repr(packed)]`: no reference to a field may be made.
   bool packed = false;
 };
 
-// Runs the whole analysis; a union ends the invocation with a panic.
-// `marker`: the type carries the marker, whose shape asks which fields
-// name `Self`.
-Analysis analyze(const DeriveInput& input, bool marker);
+// The whole analysis of a struct or enum (the entry refuses unions first),
+// from the item's attributes as read.
+Analysis analyze(const DeriveInput& input, ItemAttributes attributes);
 
 }  // namespace varn

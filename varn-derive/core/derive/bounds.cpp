@@ -1,8 +1,8 @@
 #include "derive/bounds.h"
 
-#include "derive/helper_attribute.h"
+#include "derive/attributes.h"
 #include "derive/lifetimes.h"
-#include "derive/param_scan.h"
+#include "derive/type_scan.h"
 #include "syntax/nodes.h"
 
 namespace varn {

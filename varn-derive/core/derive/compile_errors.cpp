@@ -76,8 +76,8 @@ TokenStream render_compile_errors(const Error& error) {
     out.tokens.push_back(make_open(Delimiter::Brace, end));
     out.tokens.push_back(make_literal(rust_string_literal(m.text), end));
     out.tokens.push_back(make_close(Delimiter::Brace, end));
-    out.tokens[open].partner = open + 2;
-    out.tokens[open + 2].partner = open;
+    out.tokens[open].partner = TokenIndex(open + 2);
+    out.tokens[open + 2].partner = TokenIndex(open);
   }
   return out;
 }

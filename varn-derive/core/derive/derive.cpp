@@ -1,11 +1,10 @@
 #include "derive/derive.h"
 
 #include "derive/analysis.h"
+#include "derive/compile_errors.h"
 #include "derive/derive_input.h"
 #include "derive/emit.h"
-#include "derive/compile_errors.h"
-#include "derive/helper_attribute.h"
-#include "derive/panic.h"
+#include "derive/item_attributes.h"
 #include "syntax/parser.h"
 
 namespace varn {
@@ -15,11 +14,9 @@ namespace {
 // The implementation of a struct or enum, or the compile errors it gets.
 TokenStream generate(const DeriveInput& input) {
   const Tree& tree = input.tree();
-  HelperAttribute helper;
-  if (Error error; !read_helper_attribute(input, helper, error)) return render_compile_errors(error);
-  Analysis a = analyze(input, helper.prove_covariance_manually);
-  a.crate_path = std::move(helper.crate_path);
-  a.packed = helper.packed && input.data_kind() == DataKind::Struct;
+  Outcome<ItemAttributes> attributes = read_item_attributes(input);
+  if (!attributes.ok()) return render_compile_errors(attributes.error);
+  const Analysis a = analyze(input, std::move(attributes.value));
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) return emit_lifetime_free(a, tree);
   if (lifetimes.size() > 1) {
@@ -30,7 +27,7 @@ TokenStream generate(const DeriveInput& input) {
     return render_compile_errors(
         Error::between(open, close, "derive(Varnable) cannot have multiple lifetime parameters"));
   }
-  if (helper.prove_covariance_manually) return emit_manual(a, tree);
+  if (a.marker) return emit_marker(a, tree);
   return emit_automatic(a, tree);
 }
 

@@ -19,7 +19,6 @@ class DeriveInput {
   const Tree& tree() const { return tree_; }
   DataKind data_kind() const;
   Ident name() const;
-  std::vector<NodeId> attributes() const { return tree_.children_of_kind(root_, NodeKind::Attribute); }
   // The `<...>` list, if written.
   std::optional<NodeId> generics() const { return tree_.child_of_kind(root_, NodeKind::Generics); }
   // Lifetime, type and const parameters in the order written.

@@ -19,7 +19,7 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input);
 
 // One lifetime parameter and the marker attribute: conversions by
 // reinterpretation, with every field checked instead.
-TokenStream emit_manual(const Analysis& a, const Tree& input);
+TokenStream emit_marker(const Analysis& a, const Tree& input);
 
 // Pieces the shapes share.
 namespace emit_parts {
@@ -27,10 +27,9 @@ namespace emit_parts {
 // of `#[varn(crate = path)]`.
 void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span = Span::call_site());
 
-// The writer of the holes every shape fills (the first part of holes.def),
-// each written straight into the output from the analysis and the input
-// tree. A shape with holes of its own derives from it and hands it the
-// others.
+// The writer of the holes every shape fills (VARN_SHARED_HOLES), each
+// written straight into the output from the analysis and the input tree. A
+// shape with holes of its own derives from it and hands it the others.
 class SharedHoleWriter : public HoleWriter {
  public:
   SharedHoleWriter(const Analysis& a, const Tree& input) : a_(a), input_(input) {}

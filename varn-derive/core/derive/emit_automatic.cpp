@@ -32,7 +32,7 @@ TokenStream emit_automatic(const Analysis& a, const Tree& input) {
   )";
   static const OutputTemplate kImpl(kText);
   TokenBuilder out;
-  append_field_check(a, input, out);
+  append_field_check(a, input, plan_field_check(a, input), out);
   kImpl.render(out, emit_parts::SharedHoleWriter(a, input));
   return out.take();
 }

@@ -23,23 +23,18 @@
 //   };
 //
 // A struct's fields are reached by raw pointer, so a packed struct's field is
-// never referenced. Fields that name `Self` come last, so that the field
-// reported is the one that breaks covariance, not one that follows it
-// through `Self`. Left out, since none of them could be what the compiler
-// reports first: fields that do not name the lifetime (also those that reach
-// it only through `Self`), fields covariant by their form alone (`&'a str`,
-// `[&'a T; 2]`), fields of a type an earlier field has, and fields holding a
-// macro invocation, whose tokens the derive cannot rewrite. A type with no
-// field left, or whose bounds name `Self`, gets no check at all.
+// never referenced. Which fields are checked, and in what order, is the
+// plan's (field_check_plan.h); a type with no field to check gets no item.
 #pragma once
 
 #include "derive/analysis.h"
+#include "derive/field_check_plan.h"
 #include "derive/token_builder.h"
 #include "syntax/syntax_tree.h"
 
 namespace varn {
 
-// Appends the check item, or nothing when no field is checked.
-void append_field_check(const Analysis& a, const Tree& input, TokenBuilder& out);
+// Appends the check item of the plan, or nothing when it checks no field.
+void append_field_check(const Analysis& a, const Tree& input, const FieldCheckPlan& plan, TokenBuilder& out);
 
 }  // namespace varn

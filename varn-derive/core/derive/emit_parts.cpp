@@ -1,7 +1,6 @@
 #include "derive/bounds.h"
 #include "derive/emit.h"
 #include "derive/lifetimes.h"
-#include "derive/panic.h"
 #include "derive/token_builder.h"
 #include "syntax/nodes.h"
 
@@ -114,7 +113,9 @@ void SharedHoleWriter::write(Hole hole, TokenBuilder& out) const {
     case Hole::ImplFor: impl_for().write(out, *this); return;
     case Hole::WhereClause: where_clause().write(out, *this); return;
     case Hole::TransformMut: transform_mut_by_cast().write(out, *this); return;
-    default: panic("internal error: an output template hole this shape does not fill");
+    VARN_MARKER_HOLES(VARN_HOLE_CASE)
+    VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
+      not_filled();
   }
 }
 
@@ -132,8 +133,11 @@ size_t SharedHoleWriter::size(Hole hole) const {
     case Hole::ImplFor: return impl_for().size(*this);
     case Hole::WhereClause: return where_clause().size(*this);
     case Hole::TransformMut: return transform_mut_by_cast().size(*this);
-    default: return 0;
+    VARN_MARKER_HOLES(VARN_HOLE_CASE)
+    VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
+      return 0;
   }
+  return 0;
 }
 
 TokenStream render_shared(const OutputTemplate& shape, const Analysis& a, const Tree& input) {

@@ -7,15 +7,9 @@ namespace varn {
 
 namespace {
 
-// Non-ASCII bytes are accepted: every caller passes names of its own making.
-bool is_ident_start(unsigned char c) {
-  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-bool is_ident_continue(unsigned char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
-
 bool is_identifier(std::string_view s) {
-  if (s.empty() || !is_ident_start(static_cast<unsigned char>(s[0]))) return false;
-  for (unsigned char c : s)
+  if (s.empty() || !is_ident_start(s[0])) return false;
+  for (char c : s)
     if (!is_ident_continue(c)) return false;
   return true;
 }

@@ -4,23 +4,19 @@
 #include <string_view>
 
 #include "derive/panic.h"
+#include "syntax/ident.h"
 
 namespace varn {
 
 namespace {
 
-constexpr std::string_view kHoleNames[] = {
-#define VARN_HOLE(kind, name) name,
-#include "derive/holes.def"
-#undef VARN_HOLE
-};
+#define VARN_HOLE_NAME(kind, name) name,
+constexpr std::string_view kHoleNames[] = {VARN_HOLES(VARN_HOLE_NAME)};
+#undef VARN_HOLE_NAME
 
 // The templates hold identifiers, punctuation, groups, lifetimes and
 // `$hole`s, and nothing else: no literal, no comment, no raw identifier.
 // So they are tokenized here, not by a lexer of the whole language.
-bool is_template_word_char(char c) {
-  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool is_punct_char(char c) {
   for (const char p : std::string_view("!#%&*+,-./:;<=>?@^|~'"))
@@ -40,12 +36,14 @@ bool joins_next(std::string_view s, size_t i) {
 
 }  // namespace
 
+void HoleWriter::not_filled() { panic("internal error: an output template hole this shape does not fill"); }
+
 void OutputTemplate::add_piece(uint32_t begin, uint32_t end, std::string_view hole) {
   if (piece_count_ == kMaxPieces) panic("internal error: output template with too many holes");
   size_t index = 0;
   while (!hole.empty() && index < sizeof kHoleNames / sizeof kHoleNames[0] && kHoleNames[index] != hole) ++index;
   if (!hole.empty() && index == sizeof kHoleNames / sizeof kHoleNames[0])
-    panic("internal error: output template hole not in holes.def: $" + std::string(hole));
+    panic("internal error: output template hole not in holes.h: $" + std::string(hole));
   pieces_[piece_count_++] = Piece{begin, end, static_cast<Hole>(index), !hole.empty()};
 }
 
@@ -60,9 +58,9 @@ OutputTemplate::OutputTemplate(std::string_view source) {
       ++i;
       continue;
     }
-    if (is_template_word_char(c) || c == '$') {
+    if (is_ident_continue(c) || c == '$') {
       size_t end = i + 1;
-      while (end < source.size() && is_template_word_char(source[end])) ++end;
+      while (end < source.size() && is_ident_continue(source[end])) ++end;
       const std::string_view word = source.substr(c == '$' ? i + 1 : i, end - i - (c == '$'));
       if (word.empty() || (word[0] >= '0' && word[0] <= '9'))
         panic("internal error: output template holds a number or a bare `$`");

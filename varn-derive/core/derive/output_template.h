@@ -6,7 +6,7 @@
 // joined to its name, and every other character stands alone. A hole takes
 // what its writer adds, as it is, spans included.
 //
-// The hole names are the ones of holes.def, resolved when the template is
+// The hole names are the ones of holes.h, resolved when the template is
 // built: a mistyped one is an internal error the first time its shape is
 // derived, which a test does for every template.
 #pragma once
@@ -15,16 +15,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "syntax/token.h"
+#include "derive/holes.h"
 #include "derive/token_builder.h"
+#include "syntax/token.h"
 
 namespace varn {
 
-enum class Hole : uint8_t {
-#define VARN_HOLE(kind, name) kind,
-#include "derive/holes.def"
-#undef VARN_HOLE
-};
+#define VARN_HOLE_ENUMERATOR(kind, name) kind,
+enum class Hole : uint8_t { VARN_HOLES(VARN_HOLE_ENUMERATOR) };
+#undef VARN_HOLE_ENUMERATOR
 
 // What fills the holes of a render: one function for every hole it knows.
 class HoleWriter {
@@ -37,6 +36,8 @@ class HoleWriter {
 
  protected:
   ~HoleWriter() = default;
+  // A template of this writer's shape holds a hole of another's.
+  [[noreturn]] static void not_filled();
 };
 
 class OutputTemplate {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "derive/attributes.h"
+#include "derive/panic.h"
 #include "syntax/nodes.h"
 
 namespace varn {
@@ -20,60 +22,102 @@ char* write_decimal(char* at, size_t n) {
   return at;
 }
 
-VariantView view_of(const Tree& tree, std::optional<NodeId> fields) {
-  VariantView v;
-  if (!fields) return v;
-  v.shape = tree.kind(*fields) == NodeKind::FieldsNamed ? VariantShape::Named : VariantShape::Unnamed;
-  std::vector<NodeId> list = tree.children_of_kind(*fields, NodeKind::Field);
-  v.bindings.reserve(list.size());
-  char name[32] = "__binding_";
-  const size_t prefix = std::strlen(name);
-  for (NodeId field : list) {
-    Span at = Span::call_site_at(tree.token(tree.first_token(field)).span);
-    char* end = write_decimal(name + prefix, v.bindings.size());
-    v.bindings.push_back(Binding{Ident{std::string(name, end), false, at}, field, field_type(tree, field),
-                                 field_name(tree, field), FieldUsage{}});
-  }
-  return v;
+// The field's name, or the first token of a tuple field's type that is no
+// group delimiter.
+Span error_location(const Tree& tree, const FieldView& field) {
+  if (const std::optional<TokenIndex> name = field.name()) return Span::call_site_at(tree.token(*name).span);
+  const NodeId type = field.type();
+  for (TokenIndex t = tree.first_token(type); t <= tree.last_token(type); ++t)
+    if (tree.token(t).kind != TokenKind::Open && tree.token(t).kind != TokenKind::Close)
+      return Span::call_site_at(tree.token(t).span);
+  return Span::call_site();
 }
 
-std::optional<NodeId> variant_fields(const Tree& tree, NodeId variant) {
-  if (auto named = tree.child_of_kind(variant, NodeKind::FieldsNamed)) return named;
-  return tree.child_of_kind(variant, NodeKind::FieldsUnnamed);
-}
+class StructureBuilder {
+ public:
+  StructureBuilder(const Tree& tree, FieldScanTarget target, size_t& underscore_count)
+      : tree_(tree), target_(target), underscore_count_(underscore_count) {}
+
+  void add_variant(NodeId node, Ident name, std::optional<NodeId> fields, bool has_cfg) {
+    Variant v{node, std::move(name), FieldsShape::Unit, has_cfg, static_cast<uint32_t>(out.fields.size()), 0};
+    if (fields) {
+      v.shape = tree_.kind(*fields) == NodeKind::FieldsNamed ? FieldsShape::Named : FieldsShape::Unnamed;
+      for (const Element* e = tree_.begin(*fields); e != tree_.end(*fields); ++e)
+        if (e->is_node() && tree_.kind(e->as_node()) == NodeKind::Field) add_field(e->as_node(), v.field_count++);
+    }
+    out.variants.push_back(std::move(v));
+  }
+
+  Structure out;
+
+ private:
+  void add_field(NodeId node, uint32_t index) {
+    const FieldView view(tree_, node);
+    const NodeId type = view.type();
+    const std::optional<TokenIndex> name = view.name();
+    char binding[32] = "__binding_";
+    char* const end = write_decimal(binding + std::strlen(binding), index);
+    const TypeScan scan = scan_type(target_.lifetime, target_.type_params, tree_, type);
+    if (underscore_count_ < scan.underscore_count) underscore_count_ = scan.underscore_count;
+    out.fields.push_back(Field{node, type, static_cast<uint32_t>(out.variants.size()), index,
+                               name ? Ident::from_token(tree_.token(*name)) : Ident{},
+                               Ident{std::string(binding, end), false,
+                                     Span::call_site_at(tree_.token(tree_.first_token(node)).span)},
+                               error_location(tree_, view), scan.names, scan.covariant_by_form,
+                               has_cfg_attribute(tree_, node)});
+  }
+
+  const Tree& tree_;
+  FieldScanTarget target_;
+  size_t& underscore_count_;
+};
 
 }  // namespace
 
-const char* build_structure(const DeriveInput& input, Structure& s) {
+Structure build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count) {
   const Tree& tree = input.tree();
-  s.type_name = input.name();
+  StructureBuilder builder(tree, target, underscore_count);
   switch (input.data_kind()) {
     case DataKind::Union:
-      return "unexpected unsupported untagged union";
+      panic("internal error: a union reached the structure view");
     case DataKind::Struct:
-      s.variants.push_back(view_of(tree, input.fields()));
+      builder.add_variant(tree.root, Ident{}, input.fields(), false);
       break;
     case DataKind::Enum:
       for (NodeId variant : input.variants()) {
-        VariantView v = view_of(tree, variant_fields(tree, variant));
-        v.enum_variant = Ident::from_token(tree.token(EnumVariantView(tree, variant).name()));
-        s.variants.push_back(std::move(v));
+        const VariantView view(tree, variant);
+        builder.add_variant(variant, Ident::from_token(tree.token(view.name())), view.fields(),
+                            has_cfg_attribute(tree, variant));
       }
       break;
   }
-  return nullptr;
+  return std::move(builder.out);
 }
 
-void append_pattern(const Structure& s, const VariantView& v, TokenBuilder& out) {
-  out.ident(s.type_name);
-  if (!v.enum_variant.text.empty()) out.op("::").ident(v.enum_variant);
-  if (v.shape == VariantShape::Unit) return;
-  out.open(v.shape == VariantShape::Named ? Delimiter::Brace : Delimiter::Paren);
-  for (const Binding& b : v.bindings) {
-    if (!b.field_name.text.empty()) out.ident(b.field_name).punct(':');
-    out.ident(b.name).punct(',');
+void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out) {
+  out.ident(type_name);
+  if (!v.name.text.empty()) out.op("::").ident(v.name);
+  if (v.shape == FieldsShape::Unit) return;
+  out.open(v.shape == FieldsShape::Named ? Delimiter::Brace : Delimiter::Paren);
+  for (const Field* f = s.begin(v); f != s.end(v); ++f) {
+    if (!f->name.text.empty()) out.ident(f->name).punct(':');
+    out.ident(f->binding).punct(',');
   }
   out.close();
+}
+
+void append_field_key(const Field& f, TokenBuilder& out) {
+  if (!f.name.text.empty()) {
+    out.ident(f.name);
+    return;
+  }
+  char digits[20];
+  out.literal(std::string_view(digits, static_cast<size_t>(write_decimal(digits, f.index) - digits)), f.at);
+}
+
+void append_field_place(std::string_view base, Span span, const Field& f, TokenBuilder& out) {
+  out.ident(base, span).punct('.', span);
+  append_field_key(f, out);
 }
 
 }  // namespace varn

@@ -1,48 +1,85 @@
-// The structure view: the input's variants and the bindings of their fields,
-// as a match over the value needs them.
+// The structure view: the input's variants and their fields, each field
+// with what the derive knows of it, and the writers of what reaches a field
+// (a pattern that binds it, its key, its place through a reference).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "derive/derive_input.h"
-#include "derive/param_scan.h"
+#include "derive/ident_set.h"
+#include "derive/token_builder.h"
+#include "derive/type_scan.h"
 #include "syntax/ident.h"
 #include "syntax/syntax_tree.h"
-#include "derive/token_builder.h"
 
 namespace varn {
 
-struct Binding {
-  // `__binding_N`, N the field's position in its variant; it resolves at
-  // the call site and reports at the field.
-  Ident name;
-  NodeId field;
+// One field of the input, made once by the analysis for every shape.
+struct Field {
+  NodeId node;  // the Field node
   NodeId type;
-  Ident field_name;  // empty for an unnamed field
-  FieldUsage usage;  // filled by the analysis
+  uint32_t variant;  // its variant, in Structure::variants
+  uint32_t index;    // its position in its variant, from 0
+  Ident name;        // as written; empty for a tuple field
+  // `__binding_N`, N the field's position: it resolves at the call site
+  // and reports at the field's first token.
+  Ident binding;
+  // Where an error about the field points: its name, or the first token of
+  // a tuple field's type (past the invisible group of a macro fragment);
+  // at the call site, located there.
+  Span at;
+  TypeNames names;          // what its type names
+  bool covariant_by_form;   // TypeScan::covariant_by_form
+  bool has_cfg;             // `#[cfg]` attributes stand on it
 };
 
-enum class VariantShape { Named, Unnamed, Unit };
+enum class FieldsShape : uint8_t { Named, Unnamed, Unit };
 
-struct VariantView {
-  Ident enum_variant;  // the variant's name; empty for a struct
-  VariantShape shape = VariantShape::Unit;
-  std::vector<Binding> bindings;
+// A struct, as its one variant, or one variant of an enum.
+struct Variant {
+  NodeId node;  // the Variant node; the item itself for a struct
+  Ident name;   // as written; empty for a struct
+  FieldsShape shape;
+  bool has_cfg;  // `#[cfg]` attributes stand on it
+  uint32_t first_field;
+  uint32_t field_count;
 };
 
 struct Structure {
-  Ident type_name;
-  std::vector<VariantView> variants;
+  std::vector<Variant> variants;
+  // Variants in order, and within each its fields in order.
+  std::vector<Field> fields;
+
+  bool is_struct() const { return variants.size() == 1 && variants.front().name.text.empty(); }
+  const Field* begin(const Variant& v) const { return fields.data() + v.first_field; }
+  const Field* end(const Variant& v) const { return begin(v) + v.field_count; }
 };
 
-// Fills `out` with the view of a struct (one variant) or an enum (its
-// variants in order) and returns null; a union has none and gives the error
-// text instead. Every binding binds by value: patterns never hold `ref` or
-// `mut`.
-const char* build_structure(const DeriveInput& input, Structure& out);
+// What the structure view is scanned for: the lifetime parameter (raw
+// prefix removed) and the type parameters.
+struct FieldScanTarget {
+  const Ident& lifetime;
+  const IdentSet& type_params;
+};
+
+// The view of a struct (one variant) or an enum (its variants in order),
+// every field's type scanned; `underscore_count` is raised to keep clear of
+// the binder lifetimes they hold. A union has none (an internal error here:
+// the entry refuses unions first).
+Structure build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count);
 
 // `Name { field: __binding_0, … }`, `Name::Variant(__binding_0, …)` or the
-// bare path of a unit variant.
-void append_pattern(const Structure& s, const VariantView& v, TokenBuilder& out);
+// bare path of a unit variant: every field bound by value.
+void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out);
+
+// A field's key in a pattern (`{ key: binding }`) or a place (`base.key`):
+// a named field's name as written, with its own span, whose edition decides
+// whether it is a keyword; a tuple field's position, reported at the field.
+void append_field_key(const Field& f, TokenBuilder& out);
+
+// `base.key`, the field reached from `base`, which with the `.` is at
+// `span`.
+void append_field_place(std::string_view base, Span span, const Field& f, TokenBuilder& out);
 
 }  // namespace varn

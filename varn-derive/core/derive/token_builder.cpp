@@ -80,8 +80,8 @@ void TokenBuilder::link_last(uint32_t at) {
     return;
   }
   if (open_.empty()) panic("internal error: unbalanced group in generated tokens");
-  t.partner = open_.back();
-  out_.tokens[open_.back()].partner = at;
+  t.partner = TokenIndex(open_.back());
+  out_.tokens[open_.back()].partner = TokenIndex(at);
   open_.pop();
 }
 

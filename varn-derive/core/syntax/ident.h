@@ -8,6 +8,14 @@
 
 namespace varn {
 
+// The characters of an identifier: ASCII letters, digits and `_`, and any
+// byte of a non-ASCII character, which the compiler has checked already in
+// what it hands over and which the derive's own names never hold.
+inline bool is_ident_start(char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+inline bool is_ident_continue(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+
 struct Ident {
   std::string text;  // without `r#`
   bool raw = false;  // written `r#text`

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "syntax/syntax_tree.h"
@@ -103,12 +104,14 @@ class ItemView : public NodeView {
 };
 
 // Variant: N(Attribute)* [N(Visibility)] T(name) [N(FieldsNamed) | N(FieldsUnnamed)] [T(=) N(expr)]
-// (named so beside the derive's own view of a variant's bindings)
-class EnumVariantView : public NodeView {
+class VariantView : public NodeView {
  public:
   using NodeView::NodeView;
+  std::vector<NodeId> attrs() const { return tree_->children_of_kind(node_, NodeKind::Attribute); }
   // The variant's name: the node's first token of its own.
   TokenIndex name() const;
+  // Its field list, FieldsNamed or FieldsUnnamed; none for a unit variant.
+  std::optional<NodeId> fields() const;
 };
 
 // Field: N(Attribute)* [N(Visibility)] [T(unsafe)] [T(name) T(:)] N(type) [T(=) N(expr)]
@@ -133,6 +136,9 @@ class AttributeView : public NodeView {
  public:
   using NodeView::NodeView;
   NodeId path() const { return *child(NodeKind::Path); }
+  // True when the path is the one plain segment `name` (`#[cfg]`,
+  // `#[varn]`; never `#[a::cfg]` or `#[r#cfg]`).
+  bool is_named(std::string_view name) const;
   // The tokens inside the delimiters of list arguments `(…)`, `[…]`, `{…}`.
   std::optional<TokenRange> list_args() const;
 };
@@ -263,10 +269,20 @@ inline TokenIndex ItemView::keyword() const {
   return tree_->first_token(node_);  // unreachable for a parsed input
 }
 
-inline TokenIndex EnumVariantView::name() const {
+inline TokenIndex VariantView::name() const {
   for (const Element *e = tree_->begin(node_), *end = tree_->end(node_); e != end; ++e)
     if (e->is_token()) return e->as_token();
   return tree_->first_token(node_);  // unreachable for a parsed variant
+}
+
+inline std::optional<NodeId> VariantView::fields() const {
+  if (std::optional<NodeId> named = child(NodeKind::FieldsNamed)) return named;
+  return child(NodeKind::FieldsUnnamed);
+}
+
+inline bool AttributeView::is_named(std::string_view name) const {
+  const std::optional<TokenIndex> single = PathView(*tree_, path()).single_name();
+  return single && tree_->token(*single).is_ident(name);
 }
 
 inline std::optional<TokenRange> AttributeView::list_args() const {

@@ -29,7 +29,7 @@ bool Lookahead::peek_lifetime(size_t ahead) const {
   TokenIndex i = begin_;
   for (size_t k = 0; k < ahead && i < end_; ++k) i = next_tree(i);
   // A lifetime fragment of a macro arrives in an invisible group.
-  if (i < end_ && at(i).is_open(Delimiter::None) && at(i).partner == (i + 3).index) ++i;
+  if (i < end_ && at(i).is_open(Delimiter::None) && at(i).partner == i + 3) ++i;
   if (i + 1 >= end_) return false;
   const Token& quote = at(i);
   return quote.is_punct('\'') && quote.spacing == Spacing::Joint && at(i + 1).kind == TokenKind::Ident;
@@ -48,7 +48,7 @@ bool Lookahead::peek_op(std::string_view op) const {
 size_t Lookahead::outer_attribute_trees() const {
   size_t trees = 0;
   for (TokenIndex i = begin_; i + 1 < end_ && at(i).is_punct('#') && at(i + 1).is_open(Delimiter::Bracket);
-       i = TokenIndex(at(i + 1).partner + 1))
+       i = at(i + 1).partner + 1)
     trees += 2;
   return trees;
 }
@@ -56,7 +56,7 @@ size_t Lookahead::outer_attribute_trees() const {
 Lookahead Lookahead::group(size_t ahead) const {
   const TokenIndex open = index(ahead);
   if (open >= end_ || at(open).kind != TokenKind::Open) return Lookahead(tokens_, end_, end_, *end_token_);
-  return Lookahead(tokens_, open + 1, TokenIndex(at(open).partner), *end_token_);
+  return Lookahead(tokens_, open + 1, at(open).partner, *end_token_);
 }
 
 void Parser::bump_op(std::string_view op) {
@@ -74,7 +74,7 @@ bool Parser::enter_group(Delimiter d, const char* expected) {
   const Nesting outside = nesting_;
   if (!open_level(Opens::Bracket)) return false;
   groups_.push_back(OpenGroup{cursor_.end_, outside});
-  cursor_.end_ = TokenIndex(token_at(cursor_.begin_).partner);
+  cursor_.end_ = token_at(cursor_.begin_).partner;
   pending_.push_back(Element::token(cursor_.begin_));
   ++cursor_.begin_;
   return true;
@@ -91,7 +91,7 @@ bool Parser::leave_group() {
 }
 
 void Parser::bump_group_raw() {
-  const TokenIndex close(token_at(cursor_.begin_).partner);
+  const TokenIndex close = token_at(cursor_.begin_).partner;
   for (TokenIndex i = cursor_.begin_; i <= close; ++i) pending_.push_back(Element::token(i));
   cursor_.begin_ = close + 1;
 }

@@ -90,7 +90,7 @@ class Lookahead {
   const Token& at(TokenIndex i) const { return tokens_[i.index]; }
   TokenIndex next_tree(TokenIndex i) const {
     const Token& t = at(i);
-    return t.kind == TokenKind::Open ? TokenIndex(t.partner + 1) : i + 1;
+    return t.kind == TokenKind::Open ? t.partner + 1 : i + 1;
   }
 
   const Token* tokens_;

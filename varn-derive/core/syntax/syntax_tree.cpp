@@ -112,9 +112,22 @@ bool is_type_kind(NodeKind k) {
   }
 }
 
-bool is_expr_kind(NodeKind k) {
-  const char* name = node_kind_name(k);
+namespace {
+
+// The expression kinds are those named `Expr…` (syntax_kinds_expr.def):
+// told apart once, when this table is compiled.
+constexpr bool names_expression(const char* name) {
   return name[0] == 'E' && name[1] == 'x' && name[2] == 'p' && name[3] == 'r';
 }
+
+constexpr bool kIsExpression[] = {
+#define VARN_NODE(Name) names_expression(#Name),
+#include "syntax/syntax_kinds.def"
+#undef VARN_NODE
+};
+
+}  // namespace
+
+bool is_expr_kind(NodeKind k) { return kIsExpression[static_cast<size_t>(k)]; }
 
 }  // namespace varn

@@ -69,7 +69,6 @@ class Tree {
   const Element* begin(NodeId n) const { return elements.data() + nodes[n.index].first_element; }
   const Element* end(NodeId n) const { return begin(n) + nodes[n.index].element_count; }
   size_t child_count(NodeId n) const { return nodes[n.index].element_count; }
-  Element child(NodeId n, size_t i) const { return begin(n)[i]; }
 
   // The first child node of the given kind, if any.
   std::optional<NodeId> child_of_kind(NodeId n, NodeKind kind) const;

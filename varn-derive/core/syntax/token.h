@@ -47,35 +47,6 @@ class Span {
   uint32_t bits_;
 };
 
-// `End` is never in a stream: it is what a look-ahead gives past the end of
-// its range, so that it matches no test of a real token.
-enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close, End };
-enum class Delimiter : uint8_t { Paren, Bracket, Brace, None };
-enum class Spacing : uint8_t { Alone, Joint };
-
-struct Token {
-  TokenKind kind = TokenKind::Ident;
-  Delimiter delimiter = Delimiter::None;  // Open and Close only
-  Spacing spacing = Spacing::Alone;       // Punct only
-  bool raw = false;                       // Ident written `r#name`
-  // Open: index of its Close; Close: index of its Open. Only valid inside
-  // the stream that holds both.
-  uint32_t partner = 0;
-  Span span;
-  // Ident: the name without `r#`; Punct: one character; Literal: the source
-  // text (`b"x"`, `1u8`, `r#"…"#`); Open and Close: empty.
-  std::string text;
-
-  bool is_punct(char c) const {
-    return kind == TokenKind::Punct && text.size() == 1 && text[0] == c;
-  }
-  bool is_ident(std::string_view name) const {
-    return kind == TokenKind::Ident && !raw && text == name;
-  }
-  bool is_open(Delimiter d) const { return kind == TokenKind::Open && delimiter == d; }
-  bool is_close() const { return kind == TokenKind::Close; }
-};
-
 // A position in a token stream. Offsets and distances are plain numbers; a
 // position is neither a node's id nor a count.
 struct TokenIndex {
@@ -99,6 +70,36 @@ struct TokenIndex {
   friend constexpr bool operator>=(TokenIndex a, TokenIndex b) { return a.index >= b.index; }
 };
 static_assert(sizeof(TokenIndex) == 4, "a token index stays one word");
+
+// `End` is never in a stream: it is what a look-ahead gives past the end of
+// its range, so that it matches no test of a real token.
+enum class TokenKind : uint8_t { Ident, Punct, Literal, Open, Close, End };
+enum class Delimiter : uint8_t { Paren, Bracket, Brace, None };
+enum class Spacing : uint8_t { Alone, Joint };
+
+struct Token {
+  TokenKind kind = TokenKind::Ident;
+  Delimiter delimiter = Delimiter::None;  // Open and Close only
+  Spacing spacing = Spacing::Alone;       // Punct only
+  bool raw = false;                       // Ident written `r#name`
+  // Open: where its Close is; Close: where its Open is. Only valid inside
+  // the stream that holds both.
+  TokenIndex partner;
+  Span span;
+  // Ident: the name without `r#`; Punct: one character; Literal: the source
+  // text (`b"x"`, `1u8`, `r#"…"#`); Open and Close: empty.
+  std::string text;
+
+  bool is_punct(char c) const {
+    return kind == TokenKind::Punct && text.size() == 1 && text[0] == c;
+  }
+  bool is_ident(std::string_view name) const {
+    return kind == TokenKind::Ident && !raw && text == name;
+  }
+  bool is_open(Delimiter d) const { return kind == TokenKind::Open && delimiter == d; }
+  bool is_close() const { return kind == TokenKind::Close; }
+};
+
 
 // An ordered token sequence with groups flattened into Open/Close pairs.
 struct TokenStream {

@@ -66,7 +66,7 @@ TokenStream index_spanned(const std::string& source) {
 }
 
 // A template's hole names are resolved when it is first built: one input
-// per template builds them all (a name missing from holes.def panics).
+// per template builds them all (a name missing from holes.h panics).
 TEST(DeriveHoles, EveryTemplateBuilds) {
   struct Case {
     const char* source;

@@ -173,8 +173,8 @@ TEST(Lexer, GroupsLinkTheirDelimiters) {
     EXPECT_EQ(ts[open].kind, TokenKind::Open);
     EXPECT_EQ(ts[close].kind, TokenKind::Close);
     EXPECT_EQ(ts[open].delimiter, ts[close].delimiter);
-    EXPECT_EQ(ts[open].partner, close);
-    EXPECT_EQ(ts[close].partner, open);
+    EXPECT_EQ(ts[open].partner.index, close);
+    EXPECT_EQ(ts[close].partner.index, open);
   }
   EXPECT_EQ(ts[0].delimiter, Delimiter::Paren);
   EXPECT_EQ(ts[2].delimiter, Delimiter::Bracket);
@@ -294,8 +294,8 @@ TEST(Lexer, DeepNestingAndLargeInput) {
   const size_t depth = 100000;
   Lexed nested = lex_ok(std::string(depth, '(') + std::string(depth, ')'));
   ASSERT_EQ(nested.tokens.size(), 2 * depth);
-  EXPECT_EQ(nested.tokens[0].partner, 2 * depth - 1);
-  EXPECT_EQ(nested.tokens[depth - 1].partner, depth);
+  EXPECT_EQ(nested.tokens[0].partner.index, 2 * depth - 1);
+  EXPECT_EQ(nested.tokens[depth - 1].partner.index, depth);
   EXPECT_EQ(nested.map.find(nested.tokens[0].span)->end, 2 * depth);
 
   EXPECT_EQ(lexed(std::string(depth, '[')), "1:100000: unclosed delimiter: `[`");

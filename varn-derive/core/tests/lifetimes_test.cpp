@@ -83,7 +83,7 @@ TEST(ReplaceLifetime, ReachesIntoInvisibleGroups) {
   EXPECT_EQ(token_text(out), "Vec < & ' static u8 >");
   // The invisible group stays, around the replaced lifetime.
   EXPECT_TRUE(out.tokens.at(2).is_open(Delimiter::None));
-  EXPECT_EQ(out.tokens.at(2).partner, out.size() - 2);
+  EXPECT_EQ(out.tokens.at(2).partner.index, out.size() - 2);
 }
 
 TEST(ReplaceLifetime, ReplacementsCarryTheirSpansAndTheRestKeepTheirs) {

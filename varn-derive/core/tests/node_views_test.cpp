@@ -132,7 +132,7 @@ std::string check_item(const Tree& tree, NodeId n) {
 }
 
 std::string check_enum_variant(const Tree& tree, NodeId n) {
-  const EnumVariantView view(tree, n);
+  const VariantView view(tree, n);
   if (tree.token(view.name()).kind != TokenKind::Ident) return "a name that is not an identifier";
   for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e)
     if (tree.kind(e->as_node()) != NodeKind::Attribute && tree.kind(e->as_node()) != NodeKind::Visibility)

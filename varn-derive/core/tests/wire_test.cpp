@@ -102,7 +102,7 @@ TEST(Wire, DeepNestingNeedsNoRecursion) {
   Decoded out = decode_input(bytes(wire), wire.size());
   ASSERT_TRUE(out.ok());
   EXPECT_EQ(out.tokens.size(), 2u * kDepth);
-  EXPECT_EQ(out.tokens[0].partner, 2u * kDepth - 1);
+  EXPECT_EQ(out.tokens[0].partner.index, 2u * kDepth - 1);
 }
 
 TEST(Wire, EveryTruncationIsRefused) {

@@ -215,8 +215,8 @@ bool Lexer::close_group(size_t start, Delimiter delimiter) {
   cur_.bump();
   const uint32_t close = next_index();
   push(make_close(delimiter), start, start + 1);
-  tokens[open].partner = close;
-  tokens[close].partner = open;
+  tokens[open].partner = TokenIndex(close);
+  tokens[close].partner = TokenIndex(open);
   out_.map.locations[tokens[open].span.index()].end = static_cast<uint32_t>(start + 1);
   return true;
 }

@@ -100,8 +100,8 @@ void Lexer::push_doc_comment(size_t begin, size_t end, std::string_view text, bo
   tokens.push_back(make_literal(raw_string_literal(text), span));
   const uint32_t close = next_index();
   tokens.push_back(make_close(Delimiter::Bracket, span));
-  tokens[open].partner = close;
-  tokens[close].partner = open;
+  tokens[open].partner = TokenIndex(close);
+  tokens[close].partner = TokenIndex(open);
 }
 
 }  // namespace varn::lexing

@@ -11,8 +11,8 @@ bool link_groups(TokenStream& s) {
       open.push_back(i);
     } else if (t.kind == TokenKind::Close) {
       if (open.empty() || tokens[open.back()].delimiter != t.delimiter) return false;
-      t.partner = open.back();
-      tokens[open.back()].partner = i;
+      t.partner = TokenIndex(open.back());
+      tokens[open.back()].partner = TokenIndex(i);
       open.pop_back();
     }
   }
@@ -75,8 +75,8 @@ TokenStream render_node(const Tree& tree, NodeId n) {
     if (t.kind == TokenKind::Open) {
       open.push(at);
     } else if (t.kind == TokenKind::Close && !open.empty()) {
-      t.partner = open.back();
-      out.tokens[open.back()].partner = at;
+      t.partner = TokenIndex(open.back());
+      out.tokens[open.back()].partner = TokenIndex(at);
       open.pop();
     }
   }

@@ -124,8 +124,8 @@ bool decode_records(const uint8_t* data, size_t len, TokenStream& out, std::vect
         open.pop_back();
         t.kind = TokenKind::Close;
         t.delimiter = out.tokens[opener].delimiter;
-        t.partner = opener;
-        out.tokens[opener].partner = index;
+        t.partner = TokenIndex(opener);
+        out.tokens[opener].partner = TokenIndex(index);
         break;
       }
       default:

@@ -173,7 +173,7 @@ VarnBuffer encode_output(const TokenStream& s, const InputRecords& input) {
     }
     // A group goes whole (to text or as one reference) or record by record;
     // any other token left here goes as a record.
-    const size_t close = t.kind == TokenKind::Open ? t.partner : 0;
+    const size_t close = t.kind == TokenKind::Open ? t.partner.index : 0;
     const bool group = close > i && close < n && s.tokens[close].kind == TokenKind::Close;
     const bool same = facts[i].same;
     const bool to_text = group && all_text_safe(i, close + 1);

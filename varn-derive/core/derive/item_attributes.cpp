@@ -1,8 +1,9 @@
-#include "derive/helper_attribute.h"
+#include "derive/item_attributes.h"
 
 #include <string>
 #include <string_view>
 
+#include "derive/attributes.h"
 #include "derive/token_builder.h"
 #include "syntax/nodes.h"
 
@@ -28,7 +29,7 @@ bool is_path_sep(const Tree& tree, TokenIndex at, TokenIndex end) {
 // fragment (`crate = $p`) arrives in one, and a path in such a group cannot
 // be followed by `::`.
 void strip_groups(const Tree& tree, TokenIndex& at, TokenIndex& end) {
-  while (at < end && tree.token(at).is_open(Delimiter::None) && TokenIndex(tree.token(at).partner) == end - 1) {
+  while (at < end && tree.token(at).is_open(Delimiter::None) && tree.token(at).partner == end - 1) {
     ++at;
     end = end - 1;
   }
@@ -43,11 +44,6 @@ bool is_path(const Tree& tree, TokenIndex at, TokenIndex end) {
     if (!is_path_sep(tree, at, end)) return false;
     at = at + 2;
   }
-}
-
-bool is_ident_char(char c) {
-  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         static_cast<unsigned char>(c) >= 0x80;
 }
 
 // The text between the quotes of a string literal without escapes (plain
@@ -88,8 +84,8 @@ bool lex_path(std::string_view text, Span span, TokenBuilder& out) {
     const bool raw = text.substr(i, 2) == "r#";
     if (raw) i += 2;
     const size_t start = i;
-    while (i < text.size() && is_ident_char(text[i])) ++i;
-    if (i == start || (text[start] >= '0' && text[start] <= '9')) return false;
+    while (i < text.size() && is_ident_continue(text[i])) ++i;
+    if (i == start || !is_ident_start(text[start])) return false;
     out.ident(Ident{std::string(text.substr(start, i - start)), raw, span});
     skip_space();
     if (i == text.size()) return true;
@@ -97,43 +93,31 @@ bool lex_path(std::string_view text, Span span, TokenBuilder& out) {
   }
 }
 
-// Sets the error between two spans and gives false: one place that builds
-// an Error, for the few ways a `crate = ...` can be wrong.
-bool refuse(Error& error, Span start, Span end, const char* text) {
-  error = Error::between(start, end, text);
-  return false;
-}
-
-// `crate = "path"` or `crate = path`, the item's first token being `crate`;
-// false with the error for anything else.
-bool read_crate_item(const Tree& tree, Item item, HelperAttribute& out, Error& error) {
+// `crate = "path"` or `crate = path`, the item's first token being `crate`:
+// the path, or the error for anything else.
+Outcome<TokenStream> read_crate_item(const Tree& tree, Item item) {
   const Span first = tree.token(item.begin).span, last = tree.token(item.end - 1).span;
   TokenIndex value = item.begin + 2, end = item.end;
-  if (value >= end || !tree.token(item.begin + 1).is_punct('=')) {
-    return refuse(error, first, last, kCrateHelp);
-  }
+  if (value >= end || !tree.token(item.begin + 1).is_punct('='))
+    return Outcome<TokenStream>::refused(Error::between(first, last, kCrateHelp));
   strip_groups(tree, value, end);
   TokenBuilder path;
   std::string_view text;
   if (value + 1 == end && tree.token(value).kind == TokenKind::Literal) {
     const Token& literal = tree.token(value);
-    if (!string_contents(literal.text, text) || !lex_path(text, literal.span, path)) {
-      return refuse(error, literal.span, literal.span, kCrateHelp);
-    }
+    if (!string_contents(literal.text, text) || !lex_path(text, literal.span, path))
+      return Outcome<TokenStream>::refused(Error::at(literal.span, kCrateHelp));
   } else if (is_path(tree, value, end)) {
     path.copy(tree, value, end);
   } else {
-    return refuse(error, first, last, kCrateHelp);
+    return Outcome<TokenStream>::refused(Error::between(first, last, kCrateHelp));
   }
-  if (!out.crate_path.empty()) {
-    return refuse(error, first, last, "`crate` is given twice in the varn attributes");
-  }
-  out.crate_path = path.take();
-  return true;
+  return Outcome<TokenStream>{path.take(), {}};
 }
 
-// The list of one attribute: its items, the marker and `crate = ...`.
-bool read_list(const Tree& tree, TokenRange args, HelperAttribute& out, Error& error) {
+// The list of one `#[varn(...)]`: its items, the marker and `crate = ...`,
+// read into `out`; the error of the first item that is wrong.
+Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
   // Split at the commas outside nested groups; the closing delimiter ends
   // the last item.
   const TokenIndex close = args.end;
@@ -143,7 +127,7 @@ bool read_list(const Tree& tree, TokenRange args, HelperAttribute& out, Error& e
   for (TokenIndex at = begin; at <= close; ++at) {
     const Token& t = tree.token(at);
     if (t.kind == TokenKind::Open) {
-      at = TokenIndex(t.partner);
+      at = t.partner;
       continue;
     }
     if (at != close && !t.is_punct(',')) continue;
@@ -154,7 +138,12 @@ bool read_list(const Tree& tree, TokenRange args, HelperAttribute& out, Error& e
       continue;
     }
     if (tree.token(item.begin).is_ident("crate")) {
-      if (!read_crate_item(tree, item, out, error)) return false;
+      Outcome<TokenStream> path = read_crate_item(tree, item);
+      if (!path.ok()) return std::move(path.error);
+      if (!out.crate_path.empty())
+        return Error::between(tree.token(item.begin).span, tree.token(item.end - 1).span,
+                              "`crate` is given twice in the varn attributes");
+      out.crate_path = std::move(path.value);
     } else if (item.end == item.begin + 1 && tree.token(item.begin).is_ident("prove_covariance_manually") &&
                !marker) {
       marker = true;
@@ -162,46 +151,31 @@ bool read_list(const Tree& tree, TokenRange args, HelperAttribute& out, Error& e
       ++others;
     }
   }
-  if (marker && others == 0) out.prove_covariance_manually = true;
-  return true;
-}
-
-// `packed` or `packed(N)` among the items of a `repr` list.
-bool holds_packed(const Tree& tree, TokenRange args) {
-  for (TokenIndex at = args.begin; at < args.end; ++at) {
-    const Token& t = tree.token(at);
-    if (t.is_ident("packed")) return true;
-    if (t.kind == TokenKind::Open) at = TokenIndex(t.partner);
-  }
-  return false;
+  if (marker && others == 0) out.marker = true;
+  return {};
 }
 
 }  // namespace
 
-bool has_path(const Tree& tree, NodeId attribute, std::string_view name) {
-  const std::optional<TokenIndex> single = PathView(tree, AttributeView(tree, attribute).path()).single_name();
-  return single && tree.token(*single).is_ident(name);
-}
-
-bool is_helper_attribute(const Tree& tree, NodeId attribute) { return has_path(tree, attribute, "varn"); }
-
-bool read_helper_attribute(const DeriveInput& input, HelperAttribute& out, Error& error) {
+Outcome<ItemAttributes> read_item_attributes(const DeriveInput& input) {
   // The attributes are the item's first children: read in place, with no
   // list made of them.
   const Tree& tree = input.tree();
+  Outcome<ItemAttributes> out;
   for (const Element* e = tree.begin(tree.root); e != tree.end(tree.root) && e->is_node(); ++e) {
     const NodeId attribute = e->as_node();
     if (tree.kind(attribute) != NodeKind::Attribute) break;
-    // List form only: `#[varn]` and `#[varn = ...]` hold nothing.
-    const std::optional<TokenRange> args = AttributeView(tree, attribute).list_args();
-    if (!args) continue;
     if (is_helper_attribute(tree, attribute)) {
-      if (!read_list(tree, *args, out, error)) return false;
-    } else if (has_path(tree, attribute, "repr") && holds_packed(tree, *args)) {
-      out.packed = true;
+      // List form only: `#[varn]` and `#[varn = ...]` hold nothing.
+      const std::optional<TokenRange> args = AttributeView(tree, attribute).list_args();
+      if (!args) continue;
+      out.error = read_list(tree, *args, out.value);
+      if (!out.ok()) return Outcome<ItemAttributes>::refused(std::move(out.error));
+    } else if (is_repr_packed(tree, attribute)) {
+      out.value.packed = true;
     }
   }
-  return true;
+  return out;
 }
 
 }  // namespace varn

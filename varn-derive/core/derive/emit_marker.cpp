@@ -10,34 +10,29 @@ namespace {
 // A field whose type names the lifetime, or `Self` (the type at `'static`
 // inside the implementation), is checked to be Varnable; any other, to be
 // `'static`.
-bool checked_as_varnable(FieldUsage usage) { return usage.uses_lifetime || usage.uses_self; }
+bool checked_as_varnable(const TypeNames& names) { return names.lifetime || names.self_type; }
 
 // `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`,
 // or for a packed struct, whose fields no reference may point at,
 // `…(&raw const self.field);` (`output.field` for the second check).
 void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
-                  const Analysis& a, const Tree& input, const Binding& b, std::string_view packed_place) {
+                  const Analysis& a, const Tree& input, const Field& f, std::string_view packed_place) {
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
-  append_replacing_lifetime(out, a.lt_param_name, input, b.type, static_lifetime);
+  append_replacing_lifetime(out, a.lt_param_name, input, f.type, static_lifetime);
   out.punct('>');
   out.open(Delimiter::Paren).punct('&').ident("raw").ident("const");
-  if (packed_place.empty()) {
-    out.ident(b.name);
-  } else {
-    out.ident(packed_place).punct('.');
-    if (b.field_name.text.empty())  // the field's position, which ends the binding's name
-      out.literal(std::string_view(b.name.text).substr(b.name.text.rfind('_') + 1));
-    else
-      out.ident(b.field_name);
-  }
+  if (packed_place.empty())
+    out.ident(f.binding);
+  else
+    append_field_place(packed_place, Span::call_site(), f, out);
   out.close();
   out.punct(';');
 }
 
-// What the fields contribute, each hole written straight into the output:
-// the where predicates of fields that use a type parameter, one match arm
-// per variant for each of the two checks, and what the checks point at.
-class FieldChecks final : public emit_parts::SharedHoleWriter {
+// The marker shape's holes, each written straight into the output: the
+// where predicates of fields that use a type parameter, one match arm per
+// variant for each of the two checks, and what the checks point at.
+class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
  public:
   using SharedHoleWriter::SharedHoleWriter;
 
@@ -47,27 +42,42 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
       case Hole::VarnableArms: write_arms(out, true); return;
       case Hole::StaticArms: write_arms(out, false); return;
       case Hole::Checked: write_checked(out); return;
-      default: SharedHoleWriter::write(hole, out);
+      VARN_SHARED_HOLES(VARN_HOLE_CASE)
+        SharedHoleWriter::write(hole, out);
+        return;
+      VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
+        not_filled();
     }
   }
 
   // All the fields add, counted at their first hole.
-  size_t size(Hole hole) const override { return hole == Hole::FieldBounds ? size_hint() : SharedHoleWriter::size(hole); }
+  size_t size(Hole hole) const override {
+    switch (hole) {
+      case Hole::FieldBounds: return size_hint();
+      case Hole::VarnableArms:
+      case Hole::StaticArms:
+      case Hole::Checked:
+      VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
+        return 0;
+      VARN_SHARED_HOLES(VARN_HOLE_CASE)
+        return SharedHoleWriter::size(hole);
+    }
+    return 0;
+  }
 
  private:
   // What the fields add, counted closely: a large definition's output is
   // then sized once, and not far above its size (which would make the
   // allocator map fresh pages for it at every call).
   size_t size_hint() const {
+    const Structure& s = a_.structure;
     size_t size = 14;  // the two `match … { }` and the checked types
-    for (const VariantView& variant : a_.structure.variants) {
-      size += 2 * (10 + 4 * variant.bindings.size());  // a pattern and `=> { }`, in each arm list
-      for (const Binding& b : variant.bindings) {
-        const FieldUsage usage = b.usage;
-        size_t type = NodeView(input_, b.type).tokens().size();
-        size += type + 15;  // its check
-        if (usage.uses_type_param && !usage.uses_self) size += type + 2 + (usage.uses_lifetime ? type + 12 : 2);
-      }
+    for (const Variant& variant : s.variants)
+      size += 2 * (10 + 4 * variant.field_count);  // a pattern and `=> { }`, in each arm list
+    for (const Field& f : s.fields) {
+      size_t type = NodeView(input_, f.type).tokens().size();
+      size += type + 15;  // its check
+      if (f.names.type_param && !f.names.self_type) size += type + 2 + (f.names.lifetime ? type + 12 : 2);
     }
     return size;
   }
@@ -81,25 +91,22 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
   // predicate at the whole field type rather than at the derive.
   void write_bounds(TokenBuilder& out) const {
     const Lifetime static_lifetime = static_lt();
-    for (const VariantView& variant : a_.structure.variants) {
-      for (const Binding& b : variant.bindings) {
-        const FieldUsage usage = b.usage;
-        if (!usage.uses_type_param || usage.uses_self) continue;
-        const Span at = Span::call_site_at(input_.token(input_.first_token(b.type)).span);
-        const Span end = Span::call_site_at(input_.token(input_.last_token(b.type)).span);
-        append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, static_lifetime);
-        out.punct(':', at);
-        if (usage.uses_lifetime) {
-          emit_parts::append_varnable_path(a_, out, at);
-          out.punct('<', at).lifetime(Lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, at}}).punct(',', at);
-          out.ident("Output", at).punct('=', at);
-          append_replacing_lifetime(out, a_.lt_param_name, input_, b.type, a_.impl_lt);
-          out.punct('>', end);
-        } else {
-          out.lifetime(Lifetime{Ident{static_lifetime.ident.text, false, end}});
-        }
-        out.punct(',');
+    for (const Field& f : a_.structure.fields) {
+      if (!f.names.type_param || f.names.self_type) continue;
+      const Span at = Span::call_site_at(input_.token(input_.first_token(f.type)).span);
+      const Span end = Span::call_site_at(input_.token(input_.last_token(f.type)).span);
+      append_replacing_lifetime(out, a_.lt_param_name, input_, f.type, static_lifetime);
+      out.punct(':', at);
+      if (f.names.lifetime) {
+        emit_parts::append_varnable_path(a_, out, at);
+        out.punct('<', at).lifetime(Lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, at}}).punct(',', at);
+        out.ident("Output", at).punct('=', at);
+        append_replacing_lifetime(out, a_.lt_param_name, input_, f.type, a_.impl_lt);
+        out.punct('>', end);
+      } else {
+        out.lifetime(Lifetime{Ident{static_lifetime.ident.text, false, end}});
       }
+      out.punct(',');
     }
   }
 
@@ -114,22 +121,23 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
   // checking the fields that are (or are not) checked as Varnable; for a
   // packed struct, the checks alone, through the fields' places.
   void write_arms(TokenBuilder& out, bool varnable) const {
+    const Structure& s = a_.structure;
     const std::string_view function = varnable ? "__varn_derive_require_varnable" : "__varn_derive_require_static";
     const std::string_view scrutinee = varnable ? "self" : "output";
     const Lifetime static_lifetime = static_lt();  // made once, not once per field
     if (a_.packed) {
-      for (const Binding& b : a_.structure.variants.front().bindings)
-        if (checked_as_varnable(b.usage) == varnable)
-          append_check(out, function, static_lifetime, a_, input_, b, scrutinee);
+      for (const Field& f : s.fields)
+        if (checked_as_varnable(f.names) == varnable)
+          append_check(out, function, static_lifetime, a_, input_, f, scrutinee);
       return;
     }
     out.ident("match").ident(scrutinee).open(Delimiter::Brace);
-    for (const VariantView& variant : a_.structure.variants) {
-      append_pattern(a_.structure, variant, out);
+    for (const Variant& variant : s.variants) {
+      append_pattern(a_.type_name, s, variant, out);
       out.op("=>").open(Delimiter::Brace);
-      for (const Binding& b : variant.bindings)
-        if (checked_as_varnable(b.usage) == varnable)
-          append_check(out, function, static_lifetime, a_, input_, b, std::string_view());
+      for (const Field* f = s.begin(variant); f != s.end(variant); ++f)
+        if (checked_as_varnable(f->names) == varnable)
+          append_check(out, function, static_lifetime, a_, input_, *f, std::string_view());
       out.close();
     }
     out.close();
@@ -138,7 +146,7 @@ class FieldChecks final : public emit_parts::SharedHoleWriter {
 
 }  // namespace
 
-TokenStream emit_manual(const Analysis& a, const Tree& input) {
+TokenStream emit_marker(const Analysis& a, const Tree& input) {
   // The checks sit in never-executed blocks: they only make the compiler
   // prove, field by field, what the transmutes take for granted.
   static constexpr std::string_view kText = R"(
@@ -175,7 +183,7 @@ TokenStream emit_manual(const Analysis& a, const Tree& input) {
   )";
   static const OutputTemplate kImpl(kText);
   TokenBuilder out;
-  kImpl.render(out, FieldChecks(a, input));
+  kImpl.render(out, MarkerHoleWriter(a, input));
   return out.take();
 }
 

@@ -1,9 +1,10 @@
-// The parameter-usage and bound-lifetime scans.
+// The scans of types: what they name, their covariance by form, and the
+// bound-lifetime counts.
 #include <gtest/gtest.h>
 
 #include "derive/derive_input.h"
+#include "derive/type_scan.h"
 #include "support.h"
-#include "derive/param_scan.h"
 
 namespace varn {
 namespace {
@@ -54,11 +55,10 @@ TEST(CheckTypeForParameters, FlagsAndCounts) {
   params.insert("T");
   for (const Case& c : cases) {
     Tree tree = parse_type_ok(c.type);
-    size_t underscore_count = 0;
-    const FieldUsage usage = field_usage(lifetime, params, tree, tree.root, false, underscore_count);
-    EXPECT_EQ(usage.uses_lifetime, c.uses_lifetime) << c.type;
-    EXPECT_EQ(usage.uses_type_param, c.uses_type_param) << c.type;
-    EXPECT_EQ(underscore_count, c.count) << c.type;
+    const TypeScan scan = scan_type(lifetime, params, tree, tree.root);
+    EXPECT_EQ(scan.names.lifetime, c.uses_lifetime) << c.type;
+    EXPECT_EQ(scan.names.type_param, c.uses_type_param) << c.type;
+    EXPECT_EQ(scan.underscore_count, c.count) << c.type;
   }
 }
 

@@ -1,0 +1,25 @@
+// The attributes the derive looks for by name on the item, its variants,
+// fields and parameters: an attribute is an Attribute child of the node it
+// stands on, and they come first among its children.
+#pragma once
+
+#include "derive/token_builder.h"
+#include "syntax/syntax_tree.h"
+
+namespace varn {
+
+// `#[varn(...)]`: the derive's own, which rustc knows only on the input, so
+// that no copy of the input's pieces may hold it.
+bool is_helper_attribute(const Tree& tree, NodeId attribute);
+
+// `#[repr(packed)]`, `#[repr(C, packed(2))]`: no reference to a field may
+// be made.
+bool is_repr_packed(const Tree& tree, NodeId attribute);
+
+// `#[cfg(...)]` on the node (a field, a variant): what the configuration
+// leaves out, whatever the derive makes for the node must leave out too.
+bool has_cfg_attribute(const Tree& tree, NodeId n);
+// Appends the node's `#[cfg(...)]` attributes, as written.
+void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out);
+
+}  // namespace varn

@@ -1,0 +1,45 @@
+#include "derive/field_check_plan.h"
+
+namespace varn {
+
+namespace {
+
+// True when the two types are written with the same tokens: of two fields
+// of one type, only the first needs the check.
+bool same_type_tokens(const Tree& tree, NodeId a, NodeId b) {
+  const TokenIndex a_first = tree.first_token(a), b_first = tree.first_token(b);
+  const uint32_t count = tree.last_token(a) - a_first;
+  if (tree.last_token(b) - b_first != count) return false;
+  for (uint32_t i = 0; i <= count; ++i) {
+    const Token& x = tree.token(a_first + i);
+    const Token& y = tree.token(b_first + i);
+    if (x.kind != y.kind || x.delimiter != y.delimiter || x.text != y.text) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input) {
+  FieldCheckPlan plan;
+  if (a.bounds_name_self) return plan;
+  const Structure& s = a.structure;
+  std::vector<uint32_t> naming_self;
+  std::vector<NodeId> checked_types;  // of the fields checked so far that have no `#[cfg]`
+  for (uint32_t i = 0; i < s.fields.size(); ++i) {
+    const Field& f = s.fields[i];
+    if (!f.names.lifetime || f.names.macro || f.covariant_by_form) continue;
+    if (!s.variants[f.variant].has_cfg && !f.has_cfg) {
+      bool repeated = false;
+      for (NodeId earlier : checked_types) repeated = repeated || same_type_tokens(input, earlier, f.type);
+      if (repeated) continue;
+      checked_types.push_back(f.type);
+    }
+    (f.names.self_type ? naming_self : plan.fields).push_back(i);
+  }
+  plan.naming_self_from = plan.fields.size();
+  plan.fields.insert(plan.fields.end(), naming_self.begin(), naming_self.end());
+  return plan;
+}
+
+}  // namespace varn

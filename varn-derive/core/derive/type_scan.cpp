@@ -1,0 +1,152 @@
+#include "derive/type_scan.h"
+
+#include "derive/lifetimes.h"
+#include "syntax/nodes.h"
+#include "syntax/walk.h"
+
+namespace varn {
+
+namespace {
+
+// Counts `varn` with only underscores in front of it: `'varn` needs one
+// underscore in the generated names, `'_varn` two, and so on.
+constexpr std::string_view kStem = "varn";
+
+// One walk answers every question of TypeScan.
+class TypeScanner : public Visit {
+ public:
+  TypeScanner(const Tree& tree, const Ident& lifetime, const IdentSet& type_params)
+      : Visit(tree), lifetime_(lifetime), type_params_(type_params) {}
+
+  TypeScan result;
+
+  void visit_Lifetime(NodeId n) override {
+    if (lifetime_name(tree(), n).text != lifetime_.unraw()) return;
+    result.names.lifetime = true;
+    if (reach_ == Reach::Opaque) result.covariant_by_form = false;
+  }
+
+  void visit_TypePath(NodeId n) override {
+    if (const std::optional<TokenIndex> name = TypePathView(tree(), n).single_name();
+        name && type_params_.contains(tree().token(*name).text))
+      result.names.type_param = true;
+    opaque(n);
+  }
+
+  void visit_PathSegment(NodeId n) override {
+    if (tree().token(tree().begin(n)->as_token()).is_ident("Self")) result.names.self_type = true;
+    walk(n);
+  }
+
+  void visit_BoundLifetimes(NodeId n) override {
+    for (NodeId param : BinderView(tree(), n).params()) {
+      std::string_view name = tree().token(GenericParamView(tree(), param).name()).text;
+      if (name.size() < kStem.size() || name.substr(name.size() - kStem.size()) != kStem) continue;
+      std::string_view rest = name.substr(0, name.size() - kStem.size());
+      if (rest.find_first_not_of('_') != std::string_view::npos) continue;
+      if (result.underscore_count <= rest.size()) result.underscore_count = rest.size() + 1;
+    }
+    walk(n);
+  }
+
+  void visit_TypeReference(NodeId n) override { pointer(n); }
+  void visit_TypePtr(NodeId n) override { pointer(n); }
+  void visit_TypeBareFn(NodeId n) override { opaque(n); }
+  void visit_TypeTraitObject(NodeId n) override { opaque(n); }
+  void visit_TypeImplTrait(NodeId n) override { opaque(n); }
+  void visit_TypeMacro(NodeId n) override { macro(n); }
+  void visit_ExprMacro(NodeId n) override { macro(n); }
+  void visit_PatMacro(NodeId n) override { macro(n); }
+
+  // The element keeps the reach of the array; its length is an expression,
+  // whose lifetimes can only be labels.
+  void visit_TypeArray(NodeId n) override {
+    bool element = true;
+    for (const Element* e = tree().begin(n); e != tree().end(n); ++e) {
+      if (!e->is_node()) continue;
+      if (element) {
+        visit(e->as_node());
+        element = false;
+      } else {
+        within(Reach::Length, e->as_node());
+      }
+    }
+  }
+
+ private:
+  // How the walk reached the node: through what is covariant by its form
+  // only; into something whose variance only the compiler knows; or into an
+  // array's length, which is no part of the type's variance.
+  enum class Reach : uint8_t { Covariant, Opaque, Length };
+
+  // Walks the node reached as `reach`; below an opaque node or a length,
+  // the first of them decides.
+  void within(Reach reach, NodeId n) {
+    const Reach outer = reach_;
+    if (outer == Reach::Covariant) reach_ = reach;
+    visit(n);
+    reach_ = outer;
+  }
+
+  void opaque(NodeId n) {
+    const Reach outer = reach_;
+    if (outer == Reach::Covariant) reach_ = Reach::Opaque;
+    walk(n);
+    reach_ = outer;
+  }
+
+  // `&'a T` and `*const T` are covariant in what they hold; with `mut`,
+  // invariant in it (the lifetime of a `&'a mut` itself stays covariant).
+  void pointer(NodeId n) {
+    bool mut = false;
+    for (const Element* e = tree().begin(n); e != tree().end(n); ++e) {
+      if (e->is_token()) {
+        mut = mut || tree().token(e->as_token()).is_ident("mut");
+      } else if (mut && is_type_kind(tree().kind(e->as_node()))) {
+        within(Reach::Opaque, e->as_node());
+      } else {
+        visit(e->as_node());
+      }
+    }
+  }
+
+  // The tokens of a macro invocation are not parsed, but `Self` among them
+  // may be what it expands to.
+  void macro(NodeId n) {
+    result.names.macro = true;
+    for (const Element* e = tree().begin(n); e != tree().end(n); ++e)
+      if (e->is_token() && tree().token(e->as_token()).is_ident("Self")) result.names.self_type = true;
+    opaque(n);
+  }
+
+  const Ident& lifetime_;
+  const IdentSet& type_params_;
+  Reach reach_ = Reach::Covariant;
+};
+
+}  // namespace
+
+TypeScan scan_type(const Ident& lifetime, const IdentSet& type_params, const Tree& tree, NodeId ty) {
+  TypeScanner scanner(tree, lifetime, type_params);
+  scanner.visit(ty);
+  return scanner.result;
+}
+
+size_t binder_underscore_count(const Tree& tree, NodeId n) {
+  static const Ident placeholder = ignored_lifetime_ident();
+  static const IdentSet none;
+  return scan_type(placeholder, none, tree, n).underscore_count;
+}
+
+bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
+  static const IdentSet none;
+  return scan_type(lifetime, none, tree, n).names.lifetime;
+}
+
+bool names_self(const Tree& tree, NodeId n) {
+  static const Ident placeholder = ignored_lifetime_ident();
+  static const IdentSet none;
+  return scan_type(placeholder, none, tree, n).names.self_type;
+}
+
+}  // namespace varn
