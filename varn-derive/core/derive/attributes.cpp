@@ -43,4 +43,14 @@ void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
   }
 }
 
+size_t cfg_attribute_tokens(const Tree& tree, NodeId n) {
+  size_t count = 0;
+  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e) {
+    const NodeId attribute = e->as_node();
+    if (tree.kind(attribute) != NodeKind::Attribute) break;
+    if (is_cfg_attribute(tree, attribute)) count += tree.last_token(attribute) - tree.first_token(attribute) + 1;
+  }
+  return count;
+}
+
 }  // namespace varn

@@ -21,5 +21,7 @@ bool is_repr_packed(const Tree& tree, NodeId attribute);
 bool has_cfg_attribute(const Tree& tree, NodeId n);
 // Appends the node's `#[cfg(...)]` attributes, as written.
 void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out);
+// How many tokens append_cfg_attributes appends.
+size_t cfg_attribute_tokens(const Tree& tree, NodeId n);
 
 }  // namespace varn

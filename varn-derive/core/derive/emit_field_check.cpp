@@ -51,11 +51,7 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
 
   size_t size(Hole hole) const override {
     switch (hole) {
-      case Hole::FieldChecks: {
-        size_t size = 8 * a_.structure.variants.size();
-        for (uint32_t i : plan_.fields) size += NodeView(input_, a_.structure.fields[i].type).tokens().size() + 16;
-        return size;
-      }
+      case Hole::FieldChecks: return checks_size();
       case Hole::CheckAttributes:
         return bounds_in_two_places(a_, input_) ? allow_bounds_in_two_places().size(*this) : 0;
       VARN_SHARED_HOLES(VARN_HOLE_CASE)
@@ -67,6 +63,32 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
   }
 
  private:
+  // At most what write_checks writes. A struct's field is
+  // `let _: *const Type = &raw const __varn_value.key;`; an enum has per
+  // pass `match __varn_value { … _ => {} }`, per arm
+  // `Type::Variant { … .. } => { … }`, and per field `key: binding,` in the
+  // pattern and `let _: *const Type = binding;`. Each field's `#[cfg]`
+  // attributes may come twice, and each `Self` becomes `Type<'varn, …>`.
+  size_t checks_size() const {
+    const Structure& s = a_.structure;
+    size_t size = s.is_struct() ? 0 : 2 * 9;
+    uint32_t last_variant = UINT32_MAX;
+    for (uint32_t i : plan_.fields) {
+      const Field& f = s.fields[i];
+      const TokenRange type = NodeView(input_, f.type).tokens();
+      size += type.size() + 13;
+      if (f.has_cfg) size += 2 * cfg_attribute_tokens(input_, f.node);
+      if (!s.is_struct() && f.variant != last_variant) {  // an arm, in each pass at most
+        const Variant& variant = s.variants[f.variant];
+        size += 2 * (12 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0));
+        last_variant = f.variant;
+      }
+      if (f.names.self_type)
+        for (TokenIndex t = type.begin; t < type.end; ++t) size += input_.token(t).is_ident("Self") ? 4 + 2 * a_.params.size() : 0;
+    }
+    return size;
+  }
+
   // The fields of one pass of the plan: those that do not name `Self`, or
   // those that do.
   struct Pass {

@@ -50,34 +50,42 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     }
   }
 
-  // All the fields add, counted at their first hole.
   size_t size(Hole hole) const override {
     switch (hole) {
-      case Hole::FieldBounds: return size_hint();
-      case Hole::VarnableArms:
-      case Hole::StaticArms:
-      case Hole::Checked:
-      VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
-        return 0;
+      case Hole::FieldBounds: return bounds_size();
+      case Hole::VarnableArms: return arms_size(true);
+      case Hole::StaticArms: return arms_size(false);
+      case Hole::Checked: return a_.packed ? 1 : 4;
       VARN_SHARED_HOLES(VARN_HOLE_CASE)
         return SharedHoleWriter::size(hole);
+      VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
+        return 0;
     }
     return 0;
   }
 
  private:
-  // What the fields add, counted closely: a large definition's output is
-  // then sized once, and not far above its size (which would make the
-  // allocator map fresh pages for it at every call).
-  size_t size_hint() const {
+  size_t type_size(const Field& f) const { return NodeView(input_, f.type).tokens().size(); }
+
+  // What write_bounds writes, token for token.
+  size_t bounds_size() const {
+    size_t size = 0;
+    for (const Field& f : a_.structure.fields) {
+      if (!f.names.type_param || f.names.self_type) continue;
+      size += f.names.lifetime ? 2 * type_size(f) + 9 + SharedHoleWriter::size(Hole::Varnable) : type_size(f) + 4;
+    }
+    return size;
+  }
+
+  // At most what write_arms writes: a check is `function::<'varn, Type>(&raw const binding);`,
+  // or with `place.key` for a packed struct's field; a pattern is at most
+  // `Type::Variant { key: binding, … }`.
+  size_t arms_size(bool varnable) const {
     const Structure& s = a_.structure;
-    size_t size = 14;  // the two `match … { }` and the checked types
-    for (const Variant& variant : s.variants)
-      size += 2 * (10 + 4 * variant.field_count);  // a pattern and `=> { }`, in each arm list
+    size_t size = a_.packed ? 0 : 4 + 10 * s.variants.size();  // `match x { }`; the patterns and `=> { }`
     for (const Field& f : s.fields) {
-      size_t type = NodeView(input_, f.type).tokens().size();
-      size += type + 15;  // its check
-      if (f.names.type_param && !f.names.self_type) size += type + 2 + (f.names.lifetime ? type + 12 : 2);
+      if (!a_.packed) size += 4;  // in its pattern
+      if (checked_as_varnable(f.names) == varnable) size += type_size(f) + (a_.packed ? 17 : 15);
     }
     return size;
   }

@@ -73,11 +73,19 @@ const OutputTemplate& transform_mut_by_cast() {
   return kTransformMutByCast;
 }
 
-// The tokens of the parameters or predicates, and a comma after each.
+// The `for<'a>` (five tokens) that rewriting may add to each bound that
+// names the lifetime, and to a predicate that does (bounds.h).
+size_t rewrite_room(const GenericParam& param) { return 5 * param.bounds_naming_lifetime.size(); }
+size_t rewrite_room(const WherePredicate& predicate) {
+  return predicate.names_lifetime ? 5 * (predicate.bounds_naming_lifetime.size() + 1) : 0;
+}
+
+// The tokens of the parameters or predicates, a comma after each, and
+// what their rewriting may add.
 template <typename Part>
 size_t total_token_count(const Tree& tree, const std::vector<Part>& parts) {
   size_t n = 0;
-  for (const Part& part : parts) n += NodeView(tree, part.node).tokens().size() + 1;
+  for (const Part& part : parts) n += NodeView(tree, part.node).tokens().size() + 1 + rewrite_room(part);
   return n;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corpus_files.h"
+#include "derive/derive.h"
 #include "fuzz_checks.h"
 #include "tooling/lexer.h"
 #include "syntax/parser.h"
@@ -75,6 +76,35 @@ TEST(Corpus, EveryExpansionCrossesTheWireExactly) {
       if (++failures <= 25) ADD_FAILURE() << path.filename().string() << ": " << problem;
     }
   }
+  EXPECT_EQ(failures, 0u);
+}
+
+// The shapes estimate what their holes add, so that an output is sized
+// once, before it is written, and not far above its size (which would
+// make the allocator map fresh pages for a large one at every call). With
+// the standard library's growth policy, an estimate short of the output
+// would at least double the room.
+TEST(Corpus, EveryOutputIsSizedOnceCloseToItsSize) {
+  std::vector<std::filesystem::path> files = corpus_files();
+  ASSERT_FALSE(files.empty()) << "no corpus at " << corpus_dir();
+  size_t failures = 0;
+  double worst = 0;
+  for (const auto& path : files) {
+    const std::string source = read_file(path);
+    for (const std::string& input : {source, "#[varn(prove_covariance_manually)]\n" + source}) {
+      auto lexed = lex(input);
+      ASSERT_TRUE(std::holds_alternative<Lexed>(lexed)) << path;
+      const Derived derived = varnable_derive(std::move(std::get<Lexed>(lexed).tokens));
+      const std::vector<Token>& out = derived.tokens.tokens;
+      if (derived.panic || out.size() < 8) continue;  // a union; a compile error
+      const double room = static_cast<double>(out.capacity()) / static_cast<double>(out.size());
+      if (room > worst) worst = room;
+      if (out.capacity() > out.size() + out.size() / 4 + 16 && ++failures <= 25)
+        ADD_FAILURE() << path.filename().string() << ": room for " << out.capacity() << " tokens, " << out.size()
+                      << " written";
+    }
+  }
+  std::cout << "[ corpus   ] the most room an output had: " << worst << " times its size\n";
   EXPECT_EQ(failures, 0u);
 }
 

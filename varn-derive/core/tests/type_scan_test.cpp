@@ -62,6 +62,42 @@ TEST(CheckTypeForParameters, FlagsAndCounts) {
   }
 }
 
+TEST(ScanType, SelfMacrosAndCovarianceByForm) {
+  struct Case {
+    const char* type;
+    bool self_type;
+    bool macro;
+    bool covariant_by_form;
+  } cases[] = {
+      {"&'a [(&'a str, *const &'a u8); 4]", false, false, true},
+      {"&'a mut u8", false, false, true},
+      {"&'a mut &'a u8", false, false, false},
+      {"*mut &'a u8", false, false, false},
+      {"Vec<&'a u8>", false, false, false},
+      {"fn(&'a u8)", false, false, false},
+      {"&'a dyn Tr", false, false, true},
+      {"&'a (dyn Tr + 'a)", false, false, false},
+      {"[&'a u8; { 'a: loop { break 'a 1 } }]", false, false, true},
+      {"Foo<[u8; { 'a: loop { break 'a 1 } }]>", false, false, false},
+      {"Option<Box<Self>>", true, false, true},
+      {"(&'a u8, <Self as Tr>::X)", true, false, true},
+      {"[u8; Self::N]", true, false, true},
+      {"m!(Self)", true, true, true},
+      {"Vec<m!(&'a u8)>", false, true, true},
+      {"[u8; m!()]", false, true, true},
+      {"&'a SelfLike", false, false, true},
+  };
+  Ident lifetime{"a", false, Span::call_site()};
+  IdentSet params;
+  for (const Case& c : cases) {
+    Tree tree = parse_type_ok(c.type);
+    const TypeScan scan = scan_type(lifetime, params, tree, tree.root);
+    EXPECT_EQ(scan.names.self_type, c.self_type) << c.type;
+    EXPECT_EQ(scan.names.macro, c.macro) << c.type;
+    EXPECT_EQ(scan.covariant_by_form, c.covariant_by_form) << c.type;
+  }
+}
+
 TEST(BoundLifetimeScans, ParametersAndWhereClauses) {
   Tree tree = parse_input_ok("struct S<'varn, T: for<'__varn> Tr<'__varn>, const N: usize> "
                              "where for<'varn> T: Tr<'varn>, T: Copy, 'varn: 'static;");
