@@ -38,7 +38,7 @@ FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input) {
     (f.names.self_type ? naming_self : plan.fields).push_back(i);
   }
   plan.naming_self_from = plan.fields.size();
-  plan.fields.insert(plan.fields.end(), naming_self.begin(), naming_self.end());
+  for (uint32_t i : naming_self) plan.fields.push_back(i);
   return plan;
 }
 
