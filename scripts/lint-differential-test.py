@@ -5,8 +5,11 @@ and the rows chosen per edition and configuration."""
 
 import importlib.util
 import pathlib
+import sys
 import unittest
 
+# No __pycache__ beside the scripts.
+sys.dont_write_bytecode = True
 spec = importlib.util.spec_from_file_location(
     "lint_differential", pathlib.Path(__file__).resolve().parent / "lint-differential.py"
 )
