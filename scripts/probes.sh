@@ -36,6 +36,12 @@ clang_major_version() {
 }
 
 # trybuild, which the compile-fail snapshots use, needs Rust 1.88.
+# Python 3.11 or newer, whose tomllib the lint-differential check reads its
+# table with.
+has_python() {
+  command -v python3 >/dev/null && python3 -c 'import sys; sys.exit(sys.version_info < (3, 11))'
+}
+
 has_rust() {
   command -v cargo >/dev/null && command -v rustc >/dev/null || return 1
   local version minor

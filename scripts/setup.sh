@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Checks that this machine has what the tests need: CMake, Ninja, Make, a C++17
-# compiler, GoogleTest, clang with its libFuzzer runtime, Rust 1.88 or newer
-# with clippy, and the oldest Rust the crates declare (`rust-version`), for
-# scripts/test-msrv.sh. What is missing it installs when it can (the
-# system's packages as root with apt-get, the declared Rust as Debian's
-# rustc-web and cargo-web of that version, clippy with rustup), saying
-# what; otherwise it says what to install and exits non-zero. With
-# VARN_NO_INSTALL=1 it installs nothing, only checks. The first step of
-# scripts/test-all.sh.
+# compiler, GoogleTest, clang with its libFuzzer runtime, Python 3.11 or
+# newer, Rust 1.88 or newer with clippy, and the oldest Rust the crates
+# declare (`rust-version`), for scripts/test-msrv.sh. What is missing it
+# installs when it can (the system's packages as root with apt-get, the
+# declared Rust as Debian's rustc-web and cargo-web of that version, clippy
+# with rustup), saying what; otherwise it says what to install and exits
+# non-zero. With VARN_NO_INSTALL=1 it installs nothing, only checks. The
+# first step of scripts/test-all.sh.
 #   scripts/setup.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +27,7 @@ find_missing() {
   command -v cmake >/dev/null || lack CMake cmake
   command -v ninja >/dev/null || lack Ninja ninja-build
   command -v make >/dev/null || lack Make make
+  has_python || lack "Python 3.11 or newer" python3
   if ! has_cxx17; then
     lack "a C++17 compiler" g++
     # Without a compiler GoogleTest cannot be tried: its header tells.
@@ -120,4 +121,4 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   } >&2
   exit 1
 fi
-echo "setup: CMake, Ninja, Make, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"
+echo "setup: CMake, Ninja, Make, Python 3, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"

@@ -1,0 +1,135 @@
+//! Trait objects without `dyn`, which editions 2015 and 2018 still take.
+//! Each form comes twice: as written, and with `bare_trait_objects`
+//! allowed on the type, so that it is valid where warnings are errors.
+//@ editions: 2015 2018
+use varn::Varnable;
+
+/// The trait of the objects.
+pub trait Shape: std::fmt::Debug {}
+
+//@ row: bare trait object in a box
+//@ not-in: deny-warnings forbid
+/// A boxed bare trait object.
+#[derive(Varnable, Debug)]
+pub struct Boxed<'a> {
+    /// The object.
+    pub shape: Box<Shape + 'a>,
+}
+
+//@ row: bare trait object in a box, allowed on the struct
+/// A boxed bare trait object, where the user allows it.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct BoxedAllowed<'a> {
+    /// The object.
+    pub shape: Box<Shape + 'a>,
+}
+
+//@ row: borrowed bare trait object with the lifetime
+//@ not-in: deny-warnings forbid
+/// A borrowed bare trait object with the lifetime.
+#[derive(Varnable, Debug)]
+pub struct Borrowed<'a> {
+    /// The object.
+    pub shape: &'a (Shape + 'a),
+}
+
+//@ row: borrowed bare trait object with the lifetime, allowed on the struct
+/// A borrowed bare trait object with the lifetime, where the user allows
+/// it.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct BorrowedAllowed<'a> {
+    /// The object.
+    pub shape: &'a (Shape + 'a),
+}
+
+//@ row: bare trait objects in a vector
+//@ not-in: deny-warnings forbid
+/// Boxed bare trait objects in a vector.
+#[derive(Varnable, Debug)]
+pub struct Several<'a> {
+    /// The objects.
+    pub shapes: Vec<Box<Shape + 'a>>,
+}
+
+//@ row: bare trait objects in a vector, allowed on the struct
+/// Boxed bare trait objects in a vector, where the user allows them.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct SeveralAllowed<'a> {
+    /// The objects.
+    pub shapes: Vec<Box<Shape + 'a>>,
+}
+
+//@ row: optional bare trait object with more bounds
+//@ not-in: deny-warnings forbid
+/// An optional borrowed bare trait object with an auto trait.
+#[derive(Varnable, Debug)]
+pub struct Optional<'a> {
+    /// The object.
+    pub shape: Option<&'a (Shape + Send + 'a)>,
+}
+
+//@ row: optional bare trait object with more bounds, allowed on the struct
+/// An optional borrowed bare trait object with an auto trait, where the
+/// user allows it.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct OptionalAllowed<'a> {
+    /// The object.
+    pub shape: Option<&'a (Shape + Send + 'a)>,
+}
+
+//@ row: optional borrowed bare trait object
+//@ not-in: deny-warnings forbid
+/// An optional borrowed bare trait object.
+#[derive(Varnable, Debug)]
+pub struct Plain<'a> {
+    /// The object.
+    pub shape: Option<&'a Shape>,
+}
+
+//@ row: optional borrowed bare trait object, allowed on the struct
+/// An optional borrowed bare trait object, where the user allows it.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct PlainAllowed<'a> {
+    /// The object.
+    pub shape: Option<&'a Shape>,
+}
+
+//@ row: bare trait objects in an enum
+//@ not-in: deny-warnings forbid
+/// Bare trait objects in an enum.
+#[derive(Varnable, Debug)]
+pub enum Shapes<'a> {
+    /// A boxed object.
+    Boxed(Box<Shape + 'a>),
+    /// A borrowed object.
+    Borrowed {
+        /// The object.
+        shape: &'a Shape,
+    },
+}
+
+//@ row: bare trait object that starts with its lifetime
+//@ editions: 2015
+//@ not-in: deny-warnings forbid
+/// Boxed bare trait objects whose bounds start with the lifetime.
+#[derive(Varnable, Debug)]
+pub struct LifetimeFirst<'a> {
+    /// The objects.
+    pub shapes: Vec<Box<'a + Shape>>,
+}
+
+//@ row: bare trait object that starts with its lifetime, allowed on the struct
+//@ editions: 2015
+/// Boxed bare trait objects whose bounds start with the lifetime, where
+/// the user allows them.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct LifetimeFirstAllowed<'a> {
+    /// The objects.
+    pub shapes: Vec<Box<'a + Shape>>,
+}
