@@ -167,7 +167,8 @@ bool parse_generics(Parser& p) {
 
 bool parse_where_predicate_node(Parser& p) {
   Marker m = p.start();
-  if (p.peek_lifetime()) {
+  // `'a: 'b` bounds a lifetime; `'a + Tr: Send`, a type that starts with one.
+  if (p.peek_lifetime() && !peek_lifetime_then_plus(p)) {
     if (!parse_lifetime(p)) return false;
     if (!p.eat_punct(':')) return p.fail("`:`");
     if (!parse_lifetime_bounds(p)) return false;

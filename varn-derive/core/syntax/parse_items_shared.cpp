@@ -110,11 +110,19 @@ bool peek_path_start(const Parser& p, size_t ahead) {
 bool peek_type_start(const Parser& p) {
   const Token& t = p.peek();
   if (t.kind == TokenKind::Open) return t.delimiter != Delimiter::Brace;
-  if (t.is_punct('!') || t.is_punct('*') || t.is_punct('&') || t.is_punct('<') || t.is_punct('_'))
+  if (t.is_punct('!') || t.is_punct('*') || t.is_punct('&') || t.is_punct('<') || t.is_punct('_') ||
+      t.is_punct('?'))
     return true;
   for (const char* word : {"_", "fn", "unsafe", "extern", "for", "impl"})
     if (t.is_ident(word)) return true;
   return peek_path_start(p);
+}
+
+bool peek_lifetime_then_plus(const Parser& p) {
+  if (!p.peek_lifetime()) return false;
+  // A macro's lifetime fragment is one invisible group; a written lifetime,
+  // an apostrophe and an identifier.
+  return p.peek_punct('+', p.peek_open(Delimiter::None) ? 1 : 2);
 }
 
 bool peek_bound_start(const Parser& p, size_t ahead) {

@@ -31,6 +31,10 @@ bool peek_single_colon(const Parser& p, size_t ahead = 0);
 bool peek_path_start(const Parser& p, size_t ahead = 0);
 // Something a type can begin with.
 bool peek_type_start(const Parser& p);
+// A lifetime with a `+` after it: the first bound of a bare trait object of
+// old editions (`'a + Tr`), so a type, where a lone lifetime would be a
+// lifetime argument or the start of a lifetime predicate.
+bool peek_lifetime_then_plus(const Parser& p);
 // Something a bound (trait, lifetime or `use<...>`) can begin with.
 bool peek_bound_start(const Parser& p, size_t ahead = 0);
 

@@ -129,7 +129,8 @@ VARN_OUT_OF_LINE bool parse_assoc_binding(Parser& p) {
 }
 
 bool parse_generic_arg(Parser& p) {
-  if (p.peek_lifetime()) return parse_lifetime(p);
+  // `Vec<'a>` passes a lifetime; `Box<'a + Tr>`, a type that starts with one.
+  if (p.peek_lifetime() && !peek_lifetime_then_plus(p)) return parse_lifetime(p);
   if (p.peek_open(Delimiter::None)) return parse_group_arg(p);
   if (peek_const_value(p)) return parse_expr(p, ExprContext::ConstArg);
   if (assoc_binding_ahead(p)) return parse_assoc_binding(p);

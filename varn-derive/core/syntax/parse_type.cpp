@@ -20,6 +20,18 @@ bool parse_bare_object_rest(Parser& p, Marker m) {
   return p.finish(m, NodeKind::TypeTraitObject);
 }
 
+// A bare trait object of old editions whose first bound is a lifetime or a
+// `?` bound, `'a + Tr` or `?Sized + Tr`: the bounds as `dyn` takes them,
+// the whole list in a full type and one bound where a `+` would be
+// ambiguous. (rustc parses a `?` bound here and refuses it later, in every
+// edition; the derive leaves that refusal to rustc.)
+VARN_OUT_OF_LINE bool parse_bare_object_type(Parser& p, TypeContext ctx) {
+  Marker m = p.start();
+  if (!parse_bound(p)) return false;
+  if (ctx == TypeContext::Full && p.peek_punct('+')) return parse_bare_object_rest(p, m);
+  return p.finish(m, NodeKind::TypeTraitObject);
+}
+
 // `(...)`: unit, tuple, parenthesised type, or the parenthesised first bound
 // of a bare trait object `(Tr) + Send`, which the `+` after the group tells.
 VARN_OUT_OF_LINE bool parse_paren_type(Parser& p, TypeContext ctx) {
@@ -241,6 +253,11 @@ bool parse_type_node(Parser& p, TypeContext ctx) {
   if (t.is_ident("impl")) return parse_keyword_bounds_type(p, ctx, NodeKind::TypeImplTrait);
   if (t.is_ident("dyn") && peek_dyn_bound(p))
     return parse_keyword_bounds_type(p, ctx, NodeKind::TypeTraitObject);
+  // A lone lifetime is no type: only one that a `+` follows begins a trait
+  // object. Where the `+` cannot continue the type (`&'b 'a + Tr`) the
+  // object is the lifetime alone and the `+` is left to what encloses it,
+  // as rustc parses it.
+  if (t.is_punct('?') || peek_lifetime_then_plus(p)) return parse_bare_object_type(p, ctx);
   if (peek_path_start(p)) return parse_path_type(p, ctx);
   return p.fail("type");
 }

@@ -43,6 +43,8 @@ TEST(ReplaceLifetime, ReachesEveryPlaceALifetimeCanStand) {
       {"impl Iterator<Item = &'a u8> + 'a", "a", "impl Iterator<Item = &'static u8> + 'static"},
       {"Box<dyn Tr<Out<'a> = &'a u8>>", "a", "Box<dyn Tr<Out<'static> = &'static u8>>"},
       {"Box<dyn Tr<X: 'a + Copy>>", "a", "Box<dyn Tr<X: 'static + Copy>>"},
+      {"Box<'a + Tr<'a>>", "a", "Box<'static + Tr<'static>>"},
+      {"&'a ('a + Tr + Send)", "a", "&'static ('static + Tr + Send)"},
       {"Box<dyn Fn(&'a u8) -> &'a u8>", "a", "Box<dyn Fn(&'static u8) -> &'static u8>"},
       {"impl Sized + use<'a, T>", "a", "impl Sized + use<'static, T>"},
       {"for<'a> fn(&'a u8)", "a", "for<'static> fn(&'static u8)"},

@@ -131,6 +131,7 @@ const Construct kConstructs[] = {
     {"associated types", FIELD "Box<dyn ", "Tr<A = ", "u8", ">", "> }", 2},
     {"impl Fn() -> impl …", FIELD, "impl Fn() -> ", "u8", "", " }", 0},
     {"bounds of a parameter", "struct S<'a, T: ", "Tr<", "u8", ">", "> { a: &'a T }", 1},
+    {"bare trait objects Tr<'a + Tr<…>>", FIELD, "Tr<'a + ", "Tr", ">", " }", 1},
     {"typed closure parameters", LENGTH, "|x: [u8; ", "1", "]| 0", "] }", 2},
     {"enum discriminants", "enum E<'a> { A(&'a u8) = ", "(", "1", ")", " }", 1},
 };

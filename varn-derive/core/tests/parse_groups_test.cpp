@@ -132,6 +132,13 @@ const Case kLayouts[] = {
      "\"C\" ⟧) fn ( ))) , Field(TypePath(Path(PathSegment(Box AngleArgs(< "
      "TypeTraitObject(TraitBound(⟦ Path(PathSegment(Tr)) ⟧) + "
      "TraitBound(Path(PathSegment(Send)))) >))))) )) ;)"},
+    // A lifetime fragment that a `+` follows begins a bare trait object; one
+    // alone is a lifetime argument.
+    {"struct S(Box<⟦ 'a ⟧ + Tr>, Cow<⟦ 'a ⟧, str>);",
+     "DeriveInput(struct S FieldsUnnamed(( Field(TypePath(Path(PathSegment(Box AngleArgs(< "
+     "TypeTraitObject(Lifetime(⟦ ' a ⟧) + TraitBound(Path(PathSegment(Tr)))) >))))) , "
+     "Field(TypePath(Path(PathSegment(Cow AngleArgs(< Lifetime(⟦ ' a ⟧) , "
+     "TypePath(Path(PathSegment(str))) >))))) )) ;)"},
     // Fragments a definition cannot take there.
     {"⟦⟧ ⟦⟧ struct S;", "error: expected one of `struct`, `enum`, `union`, found a macro fragment"},
     {"#[⟦⟧] struct S;", "error: unexpected end of input, expected identifier"},
@@ -164,6 +171,7 @@ const char* const kDefinitions[] = {
     // Lifetime fragments: a declaration, a reference, an argument, a bound.
     "struct S<⟦ 'a ⟧, T: ⟦ 'a ⟧> { a: &⟦ 'a ⟧ T, b: Cow<⟦ 'a ⟧, str>, c: Box<dyn Tr + ⟦ 'a ⟧> }",
     "#[varn(prove_covariance_manually)] struct S<⟦ 'a ⟧> { a: &⟦ 'a ⟧ u8, b: [&⟦ 'a ⟧ u8; { ⟦ 'l ⟧: loop { break ⟦ 'l ⟧ 1 } }] }",
+    "struct S<⟦ 'a ⟧> { a: Box<⟦ 'a ⟧ + Tr>, b: &⟦ 'a ⟧ (⟦ 'a ⟧ + Tr + Send) }",
 };
 
 TEST(ParseGroups, DefinitionsExpandAsWithoutTheGroups) {

@@ -87,6 +87,25 @@ const Case kTypeShapes[] = {
     {"for<'a> Tr<'a>",
      "TypeTraitObject(TraitBound(BoundLifetimes(for < LifetimeParam(Lifetime(' a)) >) "
      "Path(PathSegment(Tr AngleArgs(< Lifetime(' a) >)))))"},
+    // A bare trait object may begin with a lifetime or a `?` bound, as the
+    // bounds after `dyn` may (see the table of bound lists below).
+    {"Box<'a + Tr>",
+     "TypePath(Path(PathSegment(Box AngleArgs(< TypeTraitObject(Lifetime(' a) + "
+     "TraitBound(Path(PathSegment(Tr)))) >))))"},
+    // A lifetime is an argument of its own unless a `+` follows it.
+    {"A<'a, 'b + Tr, Item = 'c + Tr>",
+     "TypePath(Path(PathSegment(A AngleArgs(< Lifetime(' a) , TypeTraitObject(Lifetime(' b) + "
+     "TraitBound(Path(PathSegment(Tr)))) , AssocType(Item = TypeTraitObject(Lifetime(' c) + "
+     "TraitBound(Path(PathSegment(Tr))))) >))))"},
+    {"&'b ('a + Tr)",
+     "TypeReference(& Lifetime(' b) TypeParen(( TypeTraitObject(Lifetime(' a) + "
+     "TraitBound(Path(PathSegment(Tr)))) )))"},
+    // Where a `+` cannot continue the type, the object is its first bound
+    // alone: `Fn() -> 'a + Tr` is `(Fn() -> 'a) + Tr`, as rustc parses it.
+    {"Fn() -> 'a + Tr",
+     "TypeTraitObject(TraitBound(Path(PathSegment(Fn ParenArgs(( ) ReturnType(- > "
+     "TypeTraitObject(Lifetime(' a))))))) + TraitBound(Path(PathSegment(Tr))))"},
+    {"&?Sized", "TypeReference(& TypeTraitObject(TraitBound(? Path(PathSegment(Sized)))))"},
     // `dyn` is a keyword only before a bound; in 2015 code it is also a name.
     {"Vec<dyn>", "TypePath(Path(PathSegment(Vec AngleArgs(< TypePath(Path(PathSegment(dyn))) >))))"},
     {"dyn<u8>", "TypePath(Path(PathSegment(dyn AngleArgs(< TypePath(Path(PathSegment(u8))) >))))"},
@@ -99,6 +118,61 @@ const Case kTypeShapes[] = {
 
 TEST(ParseType, BuildsTheLayoutOfEachForm) {
   for (const Case& c : kTypeShapes) EXPECT_EQ(type_outcome(c.source), c.expected) << c.source;
+}
+
+// Bound lists that old editions write without `dyn`: the bare object is the
+// `dyn` one without its keyword, node for node, so that whatever reads a
+// trait object's bounds reads them alike.
+TEST(ParseType, BareTraitObjectsAreDynOnesWithoutTheKeyword) {
+  const Case cases[] = {
+      {"'a + Tr", "Lifetime(' a) + TraitBound(Path(PathSegment(Tr)))"},
+      {"'a + Tr + Send",
+       "Lifetime(' a) + TraitBound(Path(PathSegment(Tr))) + TraitBound(Path(PathSegment(Send)))"},
+      {"'a + (Tr) + Send",
+       "Lifetime(' a) + TraitBound(( Path(PathSegment(Tr)) )) + TraitBound(Path(PathSegment(Send)))"},
+      {"'a + ?Sized", "Lifetime(' a) + TraitBound(? Path(PathSegment(Sized)))"},
+      {"'a + for<'b> Tr<'b>",
+       "Lifetime(' a) + TraitBound(BoundLifetimes(for < LifetimeParam(Lifetime(' b)) >) "
+       "Path(PathSegment(Tr AngleArgs(< Lifetime(' b) >))))"},
+      {"'static + Fn(&u8) -> u8",
+       "Lifetime(' static) + TraitBound(Path(PathSegment(Fn ParenArgs(( TypeReference(& "
+       "TypePath(Path(PathSegment(u8)))) ) ReturnType(- > TypePath(Path(PathSegment(u8))))))))"},
+      {"'a + 'b", "Lifetime(' a) + Lifetime(' b)"},
+      {"'a +", "Lifetime(' a) +"},
+      {"?Sized + Tr", "TraitBound(? Path(PathSegment(Sized))) + TraitBound(Path(PathSegment(Tr)))"},
+      {"Tr + 'a", "TraitBound(Path(PathSegment(Tr))) + Lifetime(' a)"},
+      {"(Tr) + 'a", "TraitBound(( Path(PathSegment(Tr)) )) + Lifetime(' a)"},
+  };
+  for (const Case& c : cases) {
+    const std::string bounds = c.expected;
+    EXPECT_EQ(type_outcome(c.source), "TypeTraitObject(" + bounds + ")") << c.source;
+    EXPECT_EQ(type_outcome(("dyn " + std::string(c.source)).c_str()), "TypeTraitObject(dyn " + bounds + ")")
+        << c.source;
+  }
+}
+
+// A type that begins with a lifetime, wherever a type can stand; each
+// renders back token for token.
+TEST(ParseType, TakesALifetimeFirstObjectWhereverATypeGoes) {
+  const char* const types[] = {
+      "Vec<Box<'a + Tr>>",
+      "&'b mut ('a + Tr + Send)",
+      "*const ('a + Tr)",
+      "(u8, 'a + Tr)",
+      "('a + Tr,)",
+      "(('a + Tr))",
+      "['a + Tr; 2]",
+      "['a + Tr]",
+      "fn('a + Tr, x: 'b + Tr) -> Box<'a + Tr>",
+      "Box<Fn(&('a + Tr)) -> Box<'a + Tr> + 'a>",
+      "Box<Iterator<Item = &'a ('a + Tr)>>",
+      "<'a + Tr as Tr3>::X",
+      "<'a + Tr>::X",
+      "Box<for<'b> Tr<'b> + 'a>",
+      "A<Item<'a + Tr> = u8>",
+  };
+  for (const char* source : types)
+    EXPECT_TRUE(is_shape(type_outcome(source))) << source << ": " << type_outcome(source);
 }
 
 // Forms whose nodes the table above already pins down, in combinations and
@@ -169,6 +243,11 @@ const Case kPredicateShapes[] = {
     {"T: async + Send",
      "TypePredicate(TypePath(Path(PathSegment(T))) : TraitBound(Path(PathSegment(async))) + "
      "TraitBound(Path(PathSegment(Send))))"},
+    // A lifetime that a `+` follows begins the bounded type, not a lifetime
+    // predicate.
+    {"'a + Tr: Send",
+     "TypePredicate(TypeTraitObject(Lifetime(' a) + TraitBound(Path(PathSegment(Tr)))) : "
+     "TraitBound(Path(PathSegment(Send))))"},
 };
 
 TEST(ParseWherePredicate, BuildsLifetimeAndTypePredicates) {
@@ -176,7 +255,8 @@ TEST(ParseWherePredicate, BuildsLifetimeAndTypePredicates) {
     EXPECT_EQ(predicate_outcome(c.source), c.expected) << c.source;
   for (const char* source :
        {"<T as Tr>::X: Copy", "Vec<T>: Clone + Send", "[T; N]: Default", "&'a T: Tr<'a>",
-        "T: async Fn() + use<'a>", "T: (?Sized)", "T: ~const Tr"})
+        "T: async Fn() + use<'a>", "T: (?Sized)", "T: ~const Tr", "for<'b> 'a + Tr<'b>: Send",
+        "T: AsRef<'a + Tr> + Tr3<X = 'a + Tr>", "?Sized + Tr: Send"})
     EXPECT_TRUE(is_shape(predicate_outcome(source))) << source << ": " << predicate_outcome(source);
 }
 
@@ -203,6 +283,18 @@ const Case kTypeErrors[] = {
     {"Fn() - > u8", "error: unexpected token after the type @6"},
     {"u8 u16", "error: unexpected token after the type @4"},
     {"T: Copy", "error: unexpected token after the type @2"},
+    // A lifetime alone is no type, nor is one that a `+` follows where the
+    // `+` cannot continue the type (rustc refuses both).
+    {"'a", "error: expected type, found `'` @1"},
+    {"('a)", "error: expected type, found `'` @2"},
+    {"['a; 2]", "error: expected type, found `'` @2"},
+    {"fn('a)", "error: expected type, found `'` @4"},
+    {"Tr<Item = 'a>", "error: expected type, found `'` @11"},
+    {"&'b 'a + Tr", "error: unexpected token after the type @8"},
+    {"*const 'a + Tr", "error: unexpected token after the type @11"},
+    {"fn() -> 'a + Tr", "error: unexpected token after the type @12"},
+    {"('a + Tr) + Send", "error: expected identifier, found `'` @2"},
+    {"'a + ('b)", "error: expected identifier, found `'` @7"},
 };
 
 TEST(ParseType, RefusesAtTheFirstTokenThatDoesNotFit) {

@@ -36,6 +36,8 @@ TEST(CheckTypeForParameters, FlagsAndCounts) {
       {"r#T", false, true, 0},
       {"U", false, false, 0},
       {"Box<dyn Fn(T) -> u8>", false, true, 0},
+      {"Box<'a + Fn(T) -> u8>", true, true, 0},
+      {"Box<'a + for<'varn> Fn(&'varn u8)>", true, false, 1},
       {"[u8; size_of::<T>()]", false, true, 0},
       {"[u8; { 'a: loop { break 'a 1 } }]", true, false, 0},
       {"&'r#a u8", true, false, 0},
@@ -118,6 +120,7 @@ TEST(NamesLifetime, AnywhereButInsideMacros) {
     bool names;
   } cases[] = {
       {"Source<'a>", true},          {"&'a T", true},         {"dyn Tr + 'a", true},
+      {"'a + Tr", true},             {"Box<'a + Tr>", true},
       {"Box<dyn Fn(&'a u8)>", true}, {"Box<dyn Fn() -> &'a u8>", true},
       {"Tr<Item = &'a u8>", true},   {"&'r#a u8", true},      {"for<'b> fn(&'b u8)", false},
       {"&'static u8", false},        {"Vec<m!('a)>", false},  {"&'ab u8", false},
