@@ -165,10 +165,10 @@ inline std::string check_lexer(std::string_view bytes) {
 // ---------------------------------------------------------------------------
 // Syntax trees
 
-class CountingVisit : public Visit {
+class CountingVisit : public Walk<CountingVisit> {
  public:
-  using Visit::Visit;
-  void visit_TypePath(NodeId n) override {
+  using Walk::Walk;
+  void visit_TypePath(NodeId n) {
     ++count;
     walk(n);
   }

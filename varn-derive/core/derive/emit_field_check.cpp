@@ -65,55 +65,52 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
  private:
   // At most what write_checks writes. A struct's field is
   // `let _: *const Type = &raw const __varn_value.key;`; an enum has per
-  // pass `match __varn_value { … _ => {} }`, per arm
+  // step `match __varn_value { … _ => {} }`, per arm
   // `Type::Variant { … .. } => { … }`, and per field `key: binding,` in the
   // pattern and `let _: *const Type = binding;`. Each field's `#[cfg]`
-  // attributes may come twice, and each `Self` becomes `Type<'varn, …>`.
+  // attributes may come twice, a variant's twice (an arm in each step), and
+  // each `Self` becomes `Type<'varn, …>`.
   size_t checks_size() const {
     const Structure& s = a_.structure;
     size_t size = s.is_struct() ? 0 : 2 * 9;
-    uint32_t last_variant = UINT32_MAX;
-    for (uint32_t i : plan_.fields) {
-      const Field& f = s.fields[i];
-      const TokenRange type = NodeView(input_, f.type).tokens();
-      size += type.size() + 13;
-      if (f.has_cfg) size += 2 * cfg_attribute_tokens(input_, f.node);
-      if (!s.is_struct() && f.variant != last_variant) {  // an arm, in each pass at most
-        const Variant& variant = s.variants[f.variant];
-        size += 2 * (12 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0));
-        last_variant = f.variant;
+    for (const Variant& variant : s.variants) {
+      bool any = false;
+      for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
+        if (plan_.step(i) == FieldCheckPlan::kSkip) continue;
+        any = true;
+        const Field& f = s.fields[i];
+        const TokenRange type = NodeView(input_, f.type).tokens();
+        size += type.size() + 13;
+        if (f.has_cfg) size += 2 * cfg_attribute_tokens(input_, f.node);
+        if (f.names.self_type)
+          for (TokenIndex t = type.begin; t < type.end; ++t)
+            size += input_.token(t).is_ident("Self") ? 4 + 2 * a_.params.size() : 0;
       }
-      if (f.names.self_type)
-        for (TokenIndex t = type.begin; t < type.end; ++t) size += input_.token(t).is_ident("Self") ? 4 + 2 * a_.params.size() : 0;
+      if (any && !s.is_struct()) size += 2 * (12 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0));
     }
     return size;
   }
 
-  // The fields of one pass of the plan: those that do not name `Self`, or
-  // those that do.
-  struct Pass {
-    const uint32_t* begin;
-    const uint32_t* end;
-  };
-
+  // The fields that do not name `Self` are checked first, then those that
+  // do.
   void write_checks(TokenBuilder& out) const {
-    const uint32_t* const all = plan_.fields.data();
-    const Pass passes[] = {{all, all + plan_.naming_self_from}, {all + plan_.naming_self_from, all + plan_.fields.size()}};
-    for (const Pass& pass : passes) {
-      if (pass.begin == pass.end) continue;
+    for (FieldCheckPlan::Step step : {FieldCheckPlan::kCheck, FieldCheckPlan::kCheckNamingSelf}) {
+      if (!plan_.any(step)) continue;
       if (a_.structure.is_struct())
-        write_struct(pass, out);
+        write_struct(step, out);
       else
-        write_match(pass, out);
+        write_match(step, out);
     }
   }
 
   // `let _: *const FieldTy<'varn> = &raw const __varn_value.field;` for
-  // each field: a raw pointer, which a packed field allows. The compiler
-  // reports the declared type, which begins at the field here.
-  void write_struct(Pass pass, TokenBuilder& out) const {
-    for (const uint32_t* i = pass.begin; i != pass.end; ++i) {
-      const Field& f = a_.structure.fields[*i];
+  // each field of the step: a raw pointer, which a packed field allows. The
+  // compiler reports the declared type, which begins at the field here.
+  void write_struct(FieldCheckPlan::Step step, TokenBuilder& out) const {
+    const Structure& s = a_.structure;
+    for (size_t i = 0; i < s.fields.size(); ++i) {
+      if (plan_.step(i) != step) continue;
+      const Field& f = s.fields[i];
       append_cfg_attributes(input_, f.node, out);
       out.ident("let").ident("_").punct(':').punct('*', f.at).ident("const", f.at);
       write_field_type(f, out);
@@ -123,41 +120,39 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
     }
   }
 
-  // One arm for each variant with a field in the pass, and one for the
+  // One arm for each variant with a field of the step, and one for the
   // others.
-  void write_match(Pass pass, TokenBuilder& out) const {
+  void write_match(FieldCheckPlan::Step step, TokenBuilder& out) const {
     const Structure& s = a_.structure;
     out.ident("match").ident(kValue).open(Delimiter::Brace);
-    size_t variants = 0;
-    for (const uint32_t* i = pass.begin; i != pass.end;) {
-      const Variant& variant = s.variants[s.fields[*i].variant];
-      const uint32_t* const arm_end = fields_of_variant(i, pass.end);
-      ++variants;
+    bool others = false;
+    for (const Variant& variant : s.variants) {
+      bool any = false;
+      for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i)
+        any = any || plan_.step(i) == step;
+      if (!any) {
+        others = true;
+        continue;
+      }
       append_cfg_attributes(input_, variant.node, out);
-      write_variant_pattern(variant, i, arm_end, out);
+      write_variant_pattern(variant, step, out);
       out.op("=>").open(Delimiter::Brace);
-      for (; i != arm_end; ++i) write_conversion(s.fields[*i], out);
+      for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i)
+        if (plan_.step(i) == step) write_conversion(s.fields[i], out);
       out.close();
     }
-    if (variants < s.variants.size()) out.ident("_").op("=>").open(Delimiter::Brace).close();
+    if (others) out.ident("_").op("=>").open(Delimiter::Brace).close();
     out.close();
   }
 
-  // Past the fields from `i` on that share the variant of the one at `i`.
-  const uint32_t* fields_of_variant(const uint32_t* i, const uint32_t* end) const {
-    const uint32_t variant = a_.structure.fields[*i].variant;
-    while (i != end && a_.structure.fields[*i].variant == variant) ++i;
-    return i;
-  }
-
   // `Type::Variant { name: __binding_0, 1: __binding_1, .. }`, binding the
-  // fields of the arm only.
-  void write_variant_pattern(const Variant& variant, const uint32_t* begin, const uint32_t* end,
-                             TokenBuilder& out) const {
+  // fields of the step only.
+  void write_variant_pattern(const Variant& variant, FieldCheckPlan::Step step, TokenBuilder& out) const {
     out.ident(a_.type_name).op("::").ident(variant.name);
     out.open(Delimiter::Brace);
-    for (const uint32_t* i = begin; i != end; ++i) {
-      const Field& f = a_.structure.fields[*i];
+    for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
+      if (plan_.step(i) != step) continue;
+      const Field& f = a_.structure.fields[i];
       append_cfg_attributes(input_, f.node, out);
       append_field_key(f, out);
       out.punct(':').ident(binding_name(f)).punct(',');

@@ -21,12 +21,12 @@ bool same_type_tokens(const Tree& tree, NodeId a, NodeId b) {
 }  // namespace
 
 FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input) {
-  FieldCheckPlan plan;
-  if (a.bounds_name_self) return plan;
   const Structure& s = a.structure;
-  std::vector<uint32_t> naming_self;
+  FieldCheckPlan plan;
+  plan.steps_.assign(s.fields.size(), FieldCheckPlan::kSkip);
+  if (a.bounds_name_self) return plan;
   std::vector<NodeId> checked_types;  // of the fields checked so far that have no `#[cfg]`
-  for (uint32_t i = 0; i < s.fields.size(); ++i) {
+  for (size_t i = 0; i < s.fields.size(); ++i) {
     const Field& f = s.fields[i];
     if (!f.names.lifetime || f.names.macro || f.covariant_by_form) continue;
     if (!s.variants[f.variant].has_cfg && !f.has_cfg) {
@@ -35,10 +35,8 @@ FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input) {
       if (repeated) continue;
       checked_types.push_back(f.type);
     }
-    (f.names.self_type ? naming_self : plan.fields).push_back(i);
+    plan.steps_[i] = f.names.self_type ? FieldCheckPlan::kCheckNamingSelf : FieldCheckPlan::kCheck;
   }
-  plan.naming_self_from = plan.fields.size();
-  for (uint32_t i : naming_self) plan.fields.push_back(i);
   return plan;
 }
 

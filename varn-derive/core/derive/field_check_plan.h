@@ -2,23 +2,30 @@
 // (the check itself: emit_field_check.h). Decided from the analysis alone.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <string>
 
 #include "derive/analysis.h"
 #include "syntax/syntax_tree.h"
 
 namespace varn {
 
-struct FieldCheckPlan {
-  // Indices into the structure's fields, variants in order and fields in
-  // order within each: first those whose type does not name `Self`, then
-  // those that do. When the type is not covariant, a field naming `Self`
-  // is not either, and the field to report is the one that makes it so.
-  std::vector<uint32_t> fields;
-  size_t naming_self_from = 0;  // where those naming `Self` begin
+// What the check does with each field, in the structure's order. It tries
+// first the fields whose type does not name `Self`, then those that do:
+// when the type is not covariant, a field naming `Self` is not either, and
+// the field to report is the one that makes it so.
+class FieldCheckPlan {
+ public:
+  enum Step : char { kSkip, kCheck, kCheckNamingSelf };
 
-  bool empty() const { return fields.empty(); }
+  Step step(size_t field) const { return static_cast<Step>(steps_[field]); }
+  bool empty() const { return steps_.find_first_not_of(static_cast<char>(kSkip)) == std::string::npos; }
+  bool any(Step step) const { return steps_.find(static_cast<char>(step)) != std::string::npos; }
+
+ private:
+  friend FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input);
+  // One step per field. (A string: compiled already, where a vector of
+  // steps would be compiled for this alone.)
+  std::string steps_;
 };
 
 // Left out, since none of them could be what the compiler reports first:

@@ -13,32 +13,32 @@ namespace {
 constexpr std::string_view kStem = "varn";
 
 // One walk answers every question of TypeScan.
-class TypeScanner : public Visit {
+class TypeScanner : public Walk<TypeScanner> {
  public:
   TypeScanner(const Tree& tree, const Ident& lifetime, const IdentSet& type_params)
-      : Visit(tree), lifetime_(lifetime), type_params_(type_params) {}
+      : Walk(tree), lifetime_(lifetime), type_params_(type_params) {}
 
   TypeScan result;
 
-  void visit_Lifetime(NodeId n) override {
+  void visit_Lifetime(NodeId n) {
     if (lifetime_name(tree(), n).text != lifetime_.unraw()) return;
     result.names.lifetime = true;
     if (reach_ == Reach::Opaque) result.covariant_by_form = false;
   }
 
-  void visit_TypePath(NodeId n) override {
+  void visit_TypePath(NodeId n) {
     if (const std::optional<TokenIndex> name = TypePathView(tree(), n).single_name();
         name && type_params_.contains(tree().token(*name).text))
       result.names.type_param = true;
     opaque(n);
   }
 
-  void visit_PathSegment(NodeId n) override {
+  void visit_PathSegment(NodeId n) {
     if (tree().token(tree().begin(n)->as_token()).is_ident("Self")) result.names.self_type = true;
     walk(n);
   }
 
-  void visit_BoundLifetimes(NodeId n) override {
+  void visit_BoundLifetimes(NodeId n) {
     for (NodeId param : BinderView(tree(), n).params()) {
       std::string_view name = tree().token(GenericParamView(tree(), param).name()).text;
       if (name.size() < kStem.size() || name.substr(name.size() - kStem.size()) != kStem) continue;
@@ -49,18 +49,18 @@ class TypeScanner : public Visit {
     walk(n);
   }
 
-  void visit_TypeReference(NodeId n) override { pointer(n); }
-  void visit_TypePtr(NodeId n) override { pointer(n); }
-  void visit_TypeBareFn(NodeId n) override { opaque(n); }
-  void visit_TypeTraitObject(NodeId n) override { opaque(n); }
-  void visit_TypeImplTrait(NodeId n) override { opaque(n); }
-  void visit_TypeMacro(NodeId n) override { macro(n); }
-  void visit_ExprMacro(NodeId n) override { macro(n); }
-  void visit_PatMacro(NodeId n) override { macro(n); }
+  void visit_TypeReference(NodeId n) { pointer(n); }
+  void visit_TypePtr(NodeId n) { pointer(n); }
+  void visit_TypeBareFn(NodeId n) { opaque(n); }
+  void visit_TypeTraitObject(NodeId n) { opaque(n); }
+  void visit_TypeImplTrait(NodeId n) { opaque(n); }
+  void visit_TypeMacro(NodeId n) { macro(n); }
+  void visit_ExprMacro(NodeId n) { macro(n); }
+  void visit_PatMacro(NodeId n) { macro(n); }
 
   // The element keeps the reach of the array; its length is an expression,
   // whose lifetimes can only be labels.
-  void visit_TypeArray(NodeId n) override {
+  void visit_TypeArray(NodeId n) {
     bool element = true;
     for (const Element* e = tree().begin(n); e != tree().end(n); ++e) {
       if (!e->is_node()) continue;
