@@ -57,11 +57,4 @@ std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause) {
   return tree.children_of_kind(where_clause, NodeKind::TypePredicate);
 }
 
-NodeId field_type(const Tree& tree, NodeId field) { return FieldView(tree, field).type(); }
-
-Ident field_name(const Tree& tree, NodeId field) {
-  const std::optional<TokenIndex> name = FieldView(tree, field).name();
-  return name ? Ident::from_token(tree.token(*name)) : Ident{};
-}
-
 }  // namespace varn

@@ -47,9 +47,4 @@ const Token& param_name_token(const Tree& tree, NodeId param);
 // left out).
 std::vector<NodeId> type_predicates(const Tree& tree, NodeId where_clause);
 
-// A field's type node.
-NodeId field_type(const Tree& tree, NodeId field);
-// A named field's identifier; empty for an unnamed one.
-Ident field_name(const Tree& tree, NodeId field);
-
 }  // namespace varn

@@ -170,7 +170,7 @@ Outcome<ItemAttributes> read_item_attributes(const DeriveInput& input) {
       const std::optional<TokenRange> args = AttributeView(tree, attribute).list_args();
       if (!args) continue;
       out.error = read_list(tree, *args, out.value);
-      if (!out.ok()) return Outcome<ItemAttributes>::refused(std::move(out.error));
+      if (!out.ok()) return out;
     } else if (is_repr_packed(tree, attribute)) {
       out.value.packed = true;
     }

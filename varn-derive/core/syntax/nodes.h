@@ -153,8 +153,6 @@ class PathView : public NodeView {
   std::vector<NodeId> segments() const { return tree_->children_of_kind(node_, NodeKind::PathSegment); }
   // The name of a path of one plain segment: no leading `::`, no arguments.
   std::optional<TokenIndex> single_name() const;
-  // The first segment's identifier, without a leading `::`.
-  std::optional<TokenIndex> first_name() const;
 };
 
 // TypePath: [N(QSelf) T(:) T(:)] N(Path)
@@ -297,11 +295,6 @@ inline std::optional<TokenIndex> PathView::single_name() const {
   const NodeId segment = tree_->begin(node_)->as_node();
   if (tree_->child_count(segment) != 1) return std::nullopt;  // arguments
   return tree_->begin(segment)->as_token();
-}
-
-inline std::optional<TokenIndex> PathView::first_name() const {
-  if (leading_colons()) return std::nullopt;
-  return tree_->begin(tree_->begin(node_)->as_node())->as_token();
 }
 
 inline std::optional<NodeId> TypePathView::qself() const {
