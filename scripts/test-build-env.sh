@@ -22,13 +22,7 @@ unset CXX CC HOST_CXX TARGET_CXX CXXFLAGS CPPFLAGS HOST_CXXFLAGS HOST_CPPFLAGS A
   "CXX_$target_u" "CXXFLAGS_$target" "CXXFLAGS_$target_u" "CPPFLAGS_$target" "CPPFLAGS_$target_u"
 
 # The crate as it ships, on its own.
-CARGO_TARGET_DIR=$scratch/package cargo package -q --allow-dirty --no-verify -p varn-derive \
-  --manifest-path "$root/Cargo.toml"
-tar -xzf "$scratch"/package/package/varn-derive-*.crate -C "$scratch"
-crate=$(echo "$scratch"/varn-derive-*/)
-crate=${crate%/}
-printf '\n[workspace]\n' >>"$crate/Cargo.toml"
-cp "$root/Cargo.lock" "$crate/"
+crate=$("$root/scripts/package-derive.sh" "$scratch/linux")
 
 export VARN_TEST_BIN=$scratch/bin VARN_TEST_LOG=$scratch/log
 mkdir "$VARN_TEST_BIN"
@@ -229,14 +223,7 @@ for compiler in g++ clang++; do
 done
 
 # What hosts other than Linux build: the same package through cc.
-cp -r "$scratch"/varn-derive-*/ "$scratch/with-cc"
-crate=$scratch/with-cc
-rm -rf "$crate/target"
-sed -i 's/cfg(not(target_os = \\"linux\\"))/cfg(all())/; s/cfg(not(target_os = "linux"))/cfg(all())/' "$crate/Cargo.toml"
-sed -i 's/#\[cfg(target_os = "linux")\]/#[cfg(any())]/; s/#\[cfg(not(target_os = "linux"))\]/#[cfg(all())]/' \
-  "$crate/build/main.rs"
-grep -q 'cfg(all())' "$crate/Cargo.toml" || { echo "test-build-env.sh: no cc dependency to turn on" >&2; exit 1; }
-cargo fetch -q --manifest-path "$crate/Cargo.toml"
+crate=$("$root/scripts/package-derive.sh" --with-cc "$scratch/with-cc")
 row "through cc: CXX=g++" 2 CXX=g++
 builds
 ran "^g\+\+ -Og .*$ours -o .*$unit"
