@@ -222,6 +222,18 @@ for compiler in g++ clang++; do
   says "^  error: varn-derive: ${compiler//+/\\+} failed on the C\+\+ unit varn_wire\.cpp: core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name"
 done
 
+# core/units.txt, malformed: the line at fault named, and no panic.
+cp "$crate/core/units.txt" "$scratch/units.txt"
+for case in "syntax|no optimisation level after syntax" \
+  "syntax g parse_none.cpp|syntax/parse_none\.cpp is not a source of core/syntax"; do
+  printf '%s\n' "${case%%|*}" >"$crate/core/units.txt"
+  row "core/units.txt reading \"${case%%|*}\"" 2
+  refused
+  says "^  error: varn-derive: core/units\.txt: ${case#*|}\$"
+  not_says 'panicked'
+done
+cp "$scratch/units.txt" "$crate/core/units.txt"
+
 # What hosts other than Linux build: the same package through cc.
 crate=$("$root/scripts/package-derive.sh" --with-cc "$scratch/with-cc")
 row "through cc: CXX=g++" 2 CXX=g++
@@ -235,6 +247,12 @@ row "through cc: no compiler" 2 CXX=no-such-c++
 refused
 says '^  error: varn-derive needs a C\+\+17 compiler'
 not_says 'cargo:'
+echo 'int varn_broken = undeclared_name;' >"$crate/core/wire/zz_broken.cpp"
+row "through cc: a unit that fails: one error naming it, the compiler's lines as cc's warnings" 2 CXX=g++
+refused
+says '^  error: varn-derive: g\+\+ failed on the C\+\+ unit varn_wire\.cpp: '
+says 'cargo:warning=core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name'
+not_says 'error occurred in cc-rs'
 
 if ((failures)); then
   echo "test-build-env.sh: $failures of the checks failed"

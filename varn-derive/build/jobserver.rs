@@ -35,7 +35,10 @@ pub struct Jobserver {
 }
 
 impl Jobserver {
-    /// The jobserver cargo passes down, if any can be used.
+    /// The jobserver cargo passes down, if any can be used. One that cannot
+    /// (a descriptor that was not inherited, an auth this client does not
+    /// read) refuses nothing: the compilers then keep to cargo's `-j` alone,
+    /// as cc's do when their jobserver client fails.
     pub fn from_cargo() -> Option<Jobserver> {
         let flags = std::env::var("CARGO_MAKEFLAGS").ok()?;
         // make 4.2 and later write --jobserver-auth, older ones
