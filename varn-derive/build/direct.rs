@@ -214,7 +214,12 @@ fn split_tool(value: &str) -> Vec<String> {
 
 fn is_wrapper(word: &str, wrappers: &[&str]) -> bool {
     let stem = Path::new(word).file_stem().unwrap_or_default().to_string_lossy();
-    wrappers.iter().any(|wrapper| wrapper.eq_ignore_ascii_case(&stem))
+    for wrapper in wrappers {
+        if wrapper.eq_ignore_ascii_case(&stem) {
+            return true;
+        }
+    }
+    false
 }
 
 /// The architecture flags cc gives GCC-style compilers for the Linux hosts

@@ -79,5 +79,8 @@ impl Env {
 
 /// A variable cargo sets for every build script.
 fn cargo_var(var: &'static str) -> Result<String, Refusal> {
-    std::env::var(var).map_err(|_| Refusal::not_under_cargo(var))
+    match std::env::var(var) {
+        Ok(value) => Ok(value),
+        Err(_) => Err(Refusal::not_under_cargo(var)),
+    }
 }

@@ -43,21 +43,26 @@ impl Jobserver {
         let flags = std::env::var("CARGO_MAKEFLAGS").ok()?;
         // make 4.2 and later write --jobserver-auth, older ones
         // --jobserver-fds; the last one given holds.
-        let auth = flags
-            .split_ascii_whitespace()
-            .filter_map(|word| word.strip_prefix("--jobserver-auth=").or_else(|| word.strip_prefix("--jobserver-fds=")))
-            .next_back()?;
+        let mut auth = None;
+        for word in flags.split_ascii_whitespace() {
+            if let Some(value) = word.strip_prefix("--jobserver-auth=") {
+                auth = Some(value);
+            } else if let Some(value) = word.strip_prefix("--jobserver-fds=") {
+                auth = Some(value);
+            }
+        }
+        let auth = auth?;
         let path = match auth.strip_prefix("fifo:") {
             Some(path) => path.to_owned(),
             None => {
                 let (read, write) = auth.split_once(',')?;
-                let (read, _): (u32, u32) = (read.parse().ok()?, write.parse().ok()?);
+                let (read, _): (usize, usize) = (read.parse().ok()?, write.parse().ok()?);
                 format!("/proc/self/fd/{read}")
             }
         };
         // A descriptor that was not inherited may be closed, or reused by
         // something else than a pipe.
-        if !std::fs::metadata(&path).is_ok_and(|meta| meta.file_type().is_fifo()) {
+        if !matches!(std::fs::metadata(&path), Ok(meta) if meta.file_type().is_fifo()) {
             return None;
         }
         let pipe = File::options().read(true).write(true).custom_flags(O_NONBLOCK).open(&path).ok()?;

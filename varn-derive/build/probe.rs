@@ -24,10 +24,14 @@ pub fn check_cxx17(toolchain: &impl Toolchain, out_dir: &Path) -> Result<(), Ref
         return Err(Refusal::io("write", &source, &error));
     }
     let output = toolchain.command(&source, &object, "0").output();
-    let standard = toolchain.user_flags().iter().rev().find(|flag| {
+    // The last standard given is the one the compiler takes.
+    let mut standard = None;
+    for flag in toolchain.user_flags() {
         let word = &flag.word;
-        word.starts_with("-std=") || word.starts_with("/std:") || word.starts_with("-std:")
-    });
+        if word.starts_with("-std=") || word.starts_with("/std:") || word.starts_with("-std:") {
+            standard = Some(flag);
+        }
+    }
     let compiler = toolchain.name();
     match (output, standard) {
         (Ok(output), _) if output.status.success() => Ok(()),
@@ -43,13 +47,19 @@ pub fn check_cxx17(toolchain: &impl Toolchain, out_dir: &Path) -> Result<(), Ref
 /// its first line, or its exit status.
 pub fn first_error(text: &str, status: ExitStatus) -> String {
     let mut first = None;
-    for line in text.lines().map(str::trim).filter(|line| !line.is_empty()) {
+    for line in text.lines() {
+        let line = line.trim();
         if line.contains("error") {
             return line.to_owned();
         }
-        first = first.or(Some(line));
+        if first.is_none() && !line.is_empty() {
+            first = Some(line);
+        }
     }
-    first.map_or_else(|| status.to_string(), str::to_owned)
+    match first {
+        Some(line) => line.to_owned(),
+        None => status.to_string(),
+    }
 }
 
 /// What a process wrote, its errors first, then its output.

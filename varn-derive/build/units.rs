@@ -99,7 +99,10 @@ fn write_unit(sources: &[String], path: &Path) -> Result<(), Refusal> {
     for source in sources {
         let _ = writeln!(text, "#include \"{source}\"");
     }
-    std::fs::write(path, text).map_err(|error| Refusal::io("write", path, &error))
+    match std::fs::write(path, text) {
+        Ok(()) => Ok(()),
+        Err(error) => Err(Refusal::io("write", path, &error)),
+    }
 }
 
 /// The `.cpp` files under `core/FOLDER`, its subfolders' too, as paths
@@ -113,7 +116,7 @@ fn collect_sources(folder: &str, sources: &mut Vec<String>) -> Result<(), Refusa
     for entry in entries.flatten() {
         let Ok(name) = entry.file_name().into_string() else { continue };
         let relative = format!("{folder}/{name}");
-        if entry.file_type().is_ok_and(|kind| kind.is_dir()) {
+        if matches!(entry.file_type(), Ok(kind) if kind.is_dir()) {
             collect_sources(&relative, sources)?;
         } else if name.ends_with(".cpp") {
             sources.push(relative);
