@@ -33,13 +33,13 @@ pub trait Toolchain: Sized {
 
     /// Compiles every unit, at most `jobs` compilers at once, into its
     /// object; the objects in an order that does not depend on which
-    /// finished first, so that the archive is the same on every build. The
-    /// first unit that fails stops the rest from starting, and is the one
-    /// refused.
+    /// finished first, so that the archive is the same on every build. A
+    /// unit that fails keeps those not yet started from starting, and is the
+    /// one refused.
     fn compile(&self, units: &[Unit], jobs: usize) -> Result<Vec<PathBuf>, Refusal>;
 
-    /// Archives `objects`, in their order, as `libvarn_core.a` (`varn_core.lib`
-    /// with MSVC) in `out_dir`, and prints the `cargo:` lines that link it
-    /// and the C++ standard library.
+    /// Archives `objects`, in their order, as `libvarn_core.a` in `out_dir`
+    /// (with MSVC, `varn_core.lib` beside it), and prints the `cargo:` lines
+    /// that link it and the C++ standard library.
     fn link(&self, env: &mut Env, objects: &[PathBuf], out_dir: &Path) -> Result<(), Refusal>;
 }
