@@ -54,6 +54,10 @@ has_clippy() {
   cargo clippy --version >/dev/null 2>&1
 }
 
+has_rustfmt() {
+  cargo fmt --version >/dev/null 2>&1
+}
+
 # The oldest Rust the crates declare: the workspace's `rust-version`.
 declared_rust() {
   sed -n 's/^rust-version = "\([0-9.]*\)"$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../Cargo.toml"

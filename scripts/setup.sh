@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks that this machine has what the tests need: CMake, Ninja, Make, a C++17
 # compiler, GoogleTest, clang with its libFuzzer runtime, Python 3.11 or
-# newer, Rust 1.88 or newer with clippy, and the oldest Rust the crates
-# declare (`rust-version`), for scripts/test-msrv.sh. What is missing it
-# installs when it can (the system's packages as root with apt-get, the
+# newer, Rust 1.88 or newer with clippy and rustfmt, and the oldest Rust the
+# crates declare (`rust-version`), for scripts/test-msrv.sh. What is missing
+# it installs when it can (the system's packages as root with apt-get, the
 # declared Rust as Debian's rustc-web and cargo-web of that version, clippy
+# and rustfmt
 # with rustup), saying what; otherwise it says what to install and exits
 # non-zero. With VARN_NO_INSTALL=1 it installs nothing, only checks. The
 # first step of scripts/test-all.sh.
@@ -95,13 +96,15 @@ done
 
 rust_problem=""
 if ! has_rust; then
-  rust_problem="Rust 1.88 or newer with clippy (rustup: https://rustup.rs)"
-elif ! has_clippy; then
-  if command -v rustup >/dev/null; then
-    echo "setup: missing clippy; installing with rustup"
-    rustup component add clippy
-  fi
-  has_clippy || rust_problem="clippy (rustup component add clippy)"
+  rust_problem="Rust 1.88 or newer with clippy and rustfmt (rustup: https://rustup.rs)"
+else
+  for component in clippy rustfmt; do
+    if ! "has_$component" && command -v rustup >/dev/null; then
+      echo "setup: missing $component; installing with rustup"
+      rustup component add "$component"
+    fi
+    "has_$component" || rust_problem="${rust_problem:+$rust_problem, }$component (rustup component add $component)"
+  done
 fi
 
 if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
@@ -121,4 +124,4 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   } >&2
   exit 1
 fi
-echo "setup: CMake, Ninja, Make, Python 3, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"
+echo "setup: CMake, Ninja, Make, Python 3, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy and rustfmt, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"

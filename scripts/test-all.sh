@@ -3,13 +3,14 @@
 # + UndefinedBehaviorSanitizer), the checks over the corpus of real type
 # definitions, the Rust crates' tests, compiled by rustc (and once more with
 # the oldest Rust the crates declare; the compile-fail snapshots once more
-# with rust-src added to or removed from a copy of the toolchain), the lint
-# checks of the generated code (alone, and beside the same types without the
-# derive), and a short, repeatable run of every fuzz target (VARN_FUZZ_RUNS
-# runs each). It first checks that the machine has what they need and
-# installs what is missing when it can (scripts/setup.sh; VARN_NO_INSTALL=1
-# only checks). The corpus is the repository's sample, corpus/, unless
-# VARN_CORPUS names another folder.
+# with rust-src added to or removed from a copy of the toolchain), rustfmt
+# and clippy over the repository's own Rust, the build script through cargo,
+# the lint checks of the generated code (alone, and beside the same types
+# without the derive), and a short, repeatable run of every fuzz target
+# (VARN_FUZZ_RUNS runs each). It first checks that the machine has what they
+# need and installs what is missing when it can (scripts/setup.sh;
+# VARN_NO_INSTALL=1 only checks). The corpus is the repository's sample,
+# corpus/, unless VARN_CORPUS names another folder.
 #
 # Each step says its name as it starts and how it went as it ends; a failed
 # step does not stop the ones after it, except a failed setup, after which
@@ -114,6 +115,7 @@ rust_tests() {
 step "Rust crates: tests compiled by rustc" rust_tests
 step "Compile-fail snapshots with rust-src added or removed" scripts/test-ui-rust-src.sh
 step "Rust crates on the oldest Rust they declare" scripts/test-msrv.sh
+step "Rust style: rustfmt, and clippy over the bridge and both halves of its build script" scripts/lint-bridge.sh
 step "Build script: the toolchain's variables, wrappers and failures, through cargo" scripts/test-build-env.sh
 step "Generated code: no warning, no clippy lint" scripts/lint-generated.sh
 lint_differential() {

@@ -22,13 +22,7 @@ unset CXX CC HOST_CXX TARGET_CXX CXXFLAGS CPPFLAGS HOST_CXXFLAGS HOST_CPPFLAGS A
   "CXX_$target_u" "CXXFLAGS_$target" "CXXFLAGS_$target_u" "CPPFLAGS_$target" "CPPFLAGS_$target_u"
 
 # The crate as it ships, on its own.
-CARGO_TARGET_DIR=$scratch/package cargo package -q --allow-dirty --no-verify -p varn-derive \
-  --manifest-path "$root/Cargo.toml"
-tar -xzf "$scratch"/package/package/varn-derive-*.crate -C "$scratch"
-crate=$(echo "$scratch"/varn-derive-*/)
-crate=${crate%/}
-printf '\n[workspace]\n' >>"$crate/Cargo.toml"
-cp "$root/Cargo.lock" "$crate/"
+crate=$("$root/scripts/package-derive.sh" "$scratch/linux")
 
 export VARN_TEST_BIN=$scratch/bin VARN_TEST_LOG=$scratch/log
 mkdir "$VARN_TEST_BIN"
@@ -228,15 +222,20 @@ for compiler in g++ clang++; do
   says "^  error: varn-derive: ${compiler//+/\\+} failed on the C\+\+ unit varn_wire\.cpp: core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name"
 done
 
+# core/units.txt, malformed: the line at fault named, and no panic.
+cp "$crate/core/units.txt" "$scratch/units.txt"
+for case in "syntax|no optimisation level after syntax" \
+  "syntax g parse_none.cpp|syntax/parse_none\.cpp is not a source of core/syntax"; do
+  printf '%s\n' "${case%%|*}" >"$crate/core/units.txt"
+  row "core/units.txt reading \"${case%%|*}\"" 2
+  refused
+  says "^  error: varn-derive: core/units\.txt: ${case#*|}\$"
+  not_says 'panicked'
+done
+cp "$scratch/units.txt" "$crate/core/units.txt"
+
 # What hosts other than Linux build: the same package through cc.
-cp -r "$scratch"/varn-derive-*/ "$scratch/with-cc"
-crate=$scratch/with-cc
-rm -rf "$crate/target"
-sed -i 's/cfg(not(target_os = \\"linux\\"))/cfg(all())/; s/cfg(not(target_os = "linux"))/cfg(all())/' "$crate/Cargo.toml"
-sed -i 's/#\[cfg(target_os = "linux")\]/#[cfg(any())]/; s/#\[cfg(not(target_os = "linux"))\]/#[cfg(all())]/' \
-  "$crate/build/main.rs"
-grep -q 'cfg(all())' "$crate/Cargo.toml" || { echo "test-build-env.sh: no cc dependency to turn on" >&2; exit 1; }
-cargo fetch -q --manifest-path "$crate/Cargo.toml"
+crate=$("$root/scripts/package-derive.sh" --with-cc "$scratch/with-cc")
 row "through cc: CXX=g++" 2 CXX=g++
 builds
 ran "^g\+\+ -Og .*$ours -o .*$unit"
@@ -248,6 +247,12 @@ row "through cc: no compiler" 2 CXX=no-such-c++
 refused
 says '^  error: varn-derive needs a C\+\+17 compiler'
 not_says 'cargo:'
+echo 'int varn_broken = undeclared_name;' >"$crate/core/wire/zz_broken.cpp"
+row "through cc: a unit that fails: one error naming it, the compiler's lines as cc's warnings" 2 CXX=g++
+refused
+says '^  error: varn-derive: g\+\+ failed on the C\+\+ unit varn_wire\.cpp: '
+says 'cargo:warning=core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name'
+not_says 'error occurred in cc-rs'
 
 if ((failures)); then
   echo "test-build-env.sh: $failures of the checks failed"

@@ -6,6 +6,8 @@ use crate::env::{Env, Flag};
 use crate::jobserver::Jobserver;
 use crate::parallel::{self, Failure};
 use crate::probe::first_error;
+use crate::refusal::Refusal;
+use crate::toolchain::Toolchain;
 use crate::units::Unit;
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -34,8 +36,8 @@ pub struct Compiler {
     defaults: Option<Vec<&'static str>>,
 }
 
-impl Compiler {
-    pub fn from_env(env: &mut Env) -> Compiler {
+impl Toolchain for Compiler {
+    fn from_env(env: &mut Env) -> Compiler {
         let mut program = Vec::new();
         let mut var = String::new();
         if let Some((name, value)) = env.tool("CXX") {
@@ -77,20 +79,19 @@ impl Compiler {
         Compiler { program, user_flags, in_program, defaults }
     }
 
-    /// The compiler as the messages name it.
-    pub fn name(&self) -> String {
+    /// The wrapper, the compiler and the words after it, as the variable
+    /// gave them.
+    fn name(&self) -> String {
         self.program.join(" ")
     }
 
-    /// The flags the user gave, each with its variable.
-    pub fn user_flags(&self) -> &[Flag] {
+    fn user_flags(&self) -> &[Flag] {
         &self.user_flags
     }
 
-    /// The command that compiles `source` into `object` at `opt_level`, its
-    /// arguments in cc's order: the defaults, the build's own flags, then the
-    /// user's, so that theirs win.
-    pub fn command(&self, source: &Path, object: &Path, opt_level: &str) -> Command {
+    /// The arguments in cc's order: the defaults, the build's own flags, then
+    /// the user's, so that theirs win.
+    fn command(&self, source: &Path, object: &Path, opt_level: &str) -> Command {
         let mut command = Command::new(&self.program[0]);
         for word in &self.program[1..] {
             command.arg(word);
@@ -114,38 +115,57 @@ impl Compiler {
         command.env("LC_ALL", "C");
         command
     }
+
+    /// The units side by side as `parallel` runs them, the objects in the
+    /// order of the units.
+    fn compile(&self, units: &[Unit], jobs: usize) -> Result<Vec<PathBuf>, Refusal> {
+        let mut objects = Vec::new();
+        let mut logs = Vec::new();
+        let mut commands = Vec::new();
+        for unit in units {
+            let object = unit.source.with_extension("o");
+            commands.push(self.command(&unit.source, &object, &unit.opt_level));
+            objects.push(object);
+            logs.push(unit.source.with_extension("log"));
+        }
+        match parallel::run_all(commands, &logs, jobs, Jobserver::from_cargo().as_ref()) {
+            Ok(()) => Ok(objects),
+            Err((index, failure)) => Err(self.unit_failure(&units[index], failure)),
+        }
+    }
+
+    /// The C++ standard library is `CXXSTDLIB` if set (none if empty), else
+    /// GCC's, as cc links it on Linux.
+    fn link(&self, env: &mut Env, objects: &[PathBuf], out_dir: &Path) -> Result<(), Refusal> {
+        let library = out_dir.join("libvarn_core.a");
+        archive(env, &library, objects)?;
+        println!("cargo:rustc-link-search=native={}", out_dir.display());
+        println!("cargo:rustc-link-lib=static=varn_core");
+        match env.tool("CXXSTDLIB") {
+            Some((_, stdlib)) if stdlib.is_empty() => {}
+            Some((_, stdlib)) => println!("cargo:rustc-link-lib={stdlib}"),
+            None => println!("cargo:rustc-link-lib=stdc++"),
+        }
+        Ok(())
+    }
 }
 
-/// Compiles the units side by side and archives them in `libvarn_core.a`,
-/// then tells cargo to link it and the C++ standard library.
-pub fn build(compiler: &Compiler, env: &mut Env, units: &[Unit], out_dir: &Path, jobs: usize) -> Result<(), String> {
-    let mut objects = Vec::new();
-    let mut logs = Vec::new();
-    let mut commands = Vec::new();
-    for unit in units {
-        let object = unit.source.with_extension("o");
-        commands.push(compiler.command(&unit.source, &object, &unit.opt_level));
-        objects.push(object);
-        logs.push(unit.source.with_extension("log"));
+impl Compiler {
+    /// The refusal of a unit that did not compile: the compiler's first
+    /// error line first, then all it said.
+    fn unit_failure(&self, unit: &Unit, failure: Failure) -> Refusal {
+        match failure {
+            Failure::NotRun(error) => Refusal::compiler_not_run(&self.name(), &error),
+            Failure::Failed(status, output) => {
+                Refusal::unit_failed(&self.name(), &unit.source, &first_error(&output, status), &output)
+            }
+        }
     }
-    if let Err((index, failure)) = parallel::run_all(commands, &logs, jobs, Jobserver::from_cargo().as_ref()) {
-        return Err(unit_failure(compiler, &units[index], failure));
-    }
-    let library = out_dir.join("libvarn_core.a");
-    archive(env, &library, &objects)?;
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static=varn_core");
-    match env.tool("CXXSTDLIB") {
-        Some((_, stdlib)) if stdlib.is_empty() => {}
-        Some((_, stdlib)) => println!("cargo:rustc-link-lib={stdlib}"),
-        None => println!("cargo:rustc-link-lib=stdc++"),
-    }
-    Ok(())
 }
 
 /// `AR` (default `ar`) with `ARFLAGS`, deterministic as cc makes it: no
 /// dates, owners or modes in the archive.
-fn archive(env: &mut Env, library: &Path, objects: &[PathBuf]) -> Result<(), String> {
+fn archive(env: &mut Env, library: &Path, objects: &[PathBuf]) -> Result<(), Refusal> {
     let mut ar = match env.tool("AR") {
         Some((_, value)) => split_tool(&value),
         None => Vec::new(),
@@ -169,38 +189,11 @@ fn archive(env: &mut Env, library: &Path, objects: &[PathBuf]) -> Result<(), Str
     }
     match command.env("ZERO_AR_DATE", "1").output() {
         Ok(output) if output.status.success() => Ok(()),
-        Ok(output) => Err(format!(
-            "error: varn-derive: {} failed on {}: {}",
-            ar.join(" "),
-            library.display(),
-            first_error(&String::from_utf8_lossy(&output.stderr), output.status)
-        )),
-        Err(error) => {
-            Err(format!("error: varn-derive: cannot run the archiver {}: {error}; set AR to choose one", ar[0]))
+        Ok(output) => {
+            let why = first_error(&String::from_utf8_lossy(&output.stderr), output.status);
+            Err(Refusal::archive_failed(&ar.join(" "), library, &why))
         }
-    }
-}
-
-/// The message of a unit that did not compile: the compiler's first error
-/// line first, then all it said.
-fn unit_failure(compiler: &Compiler, unit: &Unit, failure: Failure) -> String {
-    let name = unit.source.file_name().unwrap_or_default().to_string_lossy();
-    match failure {
-        Failure::NotRun(error) => {
-            format!("error: varn-derive: cannot run {}: {error}; set CXX to choose a compiler", compiler.name())
-        }
-        Failure::Failed(status, text) => {
-            let mut message = format!(
-                "error: varn-derive: {} failed on the C++ unit {name}: {}",
-                compiler.name(),
-                first_error(&text, status)
-            );
-            for line in text.lines() {
-                message.push_str("\n  ");
-                message.push_str(line);
-            }
-            message
-        }
+        Err(error) => Err(Refusal::archiver_not_run(&ar[0], &error)),
     }
 }
 
@@ -221,7 +214,12 @@ fn split_tool(value: &str) -> Vec<String> {
 
 fn is_wrapper(word: &str, wrappers: &[&str]) -> bool {
     let stem = Path::new(word).file_stem().unwrap_or_default().to_string_lossy();
-    wrappers.iter().any(|wrapper| wrapper.eq_ignore_ascii_case(&stem))
+    for wrapper in wrappers {
+        if wrapper.eq_ignore_ascii_case(&stem) {
+            return true;
+        }
+    }
+    false
 }
 
 /// The architecture flags cc gives GCC-style compilers for the Linux hosts

@@ -5,6 +5,8 @@
 //! first set one for a tool, every set one for flags. Each variable read is
 //! remembered, so that cargo reruns the build script when it changes.
 
+use crate::refusal::Refusal;
+
 /// A word of a flags variable, with the name of the variable.
 pub struct Flag {
     pub var: String,
@@ -18,11 +20,10 @@ pub struct Env {
 }
 
 impl Env {
-    pub fn from_cargo() -> Env {
-        let target = std::env::var("TARGET").expect("cargo sets TARGET");
-        let host = std::env::var("HOST").expect("cargo sets HOST");
-        let kind = if target == host { "HOST" } else { "TARGET" };
-        Env { target, kind, read: Vec::new() }
+    pub fn from_cargo() -> Result<Env, Refusal> {
+        let target = cargo_var("TARGET")?;
+        let kind = if cargo_var("HOST")? == target { "HOST" } else { "TARGET" };
+        Ok(Env { target, kind, read: Vec::new() })
     }
 
     /// The names a variable is looked up by, the most specific first.
@@ -73,5 +74,13 @@ impl Env {
         for var in &self.read {
             println!("cargo:rerun-if-env-changed={var}");
         }
+    }
+}
+
+/// A variable cargo sets for every build script.
+fn cargo_var(var: &'static str) -> Result<String, Refusal> {
+    match std::env::var(var) {
+        Ok(value) => Ok(value),
+        Err(_) => Err(Refusal::not_under_cargo(var)),
     }
 }

@@ -35,26 +35,34 @@ pub struct Jobserver {
 }
 
 impl Jobserver {
-    /// The jobserver cargo passes down, if any can be used.
+    /// The jobserver cargo passes down, if any can be used. One that cannot
+    /// (a descriptor that was not inherited, an auth this client does not
+    /// read) refuses nothing: the compilers then keep to cargo's `-j` alone,
+    /// as cc's do when their jobserver client fails.
     pub fn from_cargo() -> Option<Jobserver> {
         let flags = std::env::var("CARGO_MAKEFLAGS").ok()?;
         // make 4.2 and later write --jobserver-auth, older ones
         // --jobserver-fds; the last one given holds.
-        let auth = flags
-            .split_ascii_whitespace()
-            .filter_map(|word| word.strip_prefix("--jobserver-auth=").or_else(|| word.strip_prefix("--jobserver-fds=")))
-            .next_back()?;
+        let mut auth = None;
+        for word in flags.split_ascii_whitespace() {
+            if let Some(value) = word.strip_prefix("--jobserver-auth=") {
+                auth = Some(value);
+            } else if let Some(value) = word.strip_prefix("--jobserver-fds=") {
+                auth = Some(value);
+            }
+        }
+        let auth = auth?;
         let path = match auth.strip_prefix("fifo:") {
             Some(path) => path.to_owned(),
             None => {
                 let (read, write) = auth.split_once(',')?;
-                let (read, _): (u32, u32) = (read.parse().ok()?, write.parse().ok()?);
+                let (read, _): (usize, usize) = (read.parse().ok()?, write.parse().ok()?);
                 format!("/proc/self/fd/{read}")
             }
         };
         // A descriptor that was not inherited may be closed, or reused by
         // something else than a pipe.
-        if !std::fs::metadata(&path).is_ok_and(|meta| meta.file_type().is_fifo()) {
+        if !matches!(std::fs::metadata(&path), Ok(meta) if meta.file_type().is_fifo()) {
             return None;
         }
         let pipe = File::options().read(true).write(true).custom_flags(O_NONBLOCK).open(&path).ok()?;

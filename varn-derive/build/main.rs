@@ -25,10 +25,13 @@
 //! `cc` knows them (`with_cc.rs`). A proc macro and its build script are
 //! compiled for the host, and cargo reads the `cfg` of a build dependency
 //! against the host too, so `Cargo.toml` and the `cfg`s here split at the
-//! same line.
+//! same line. Both toolchains answer the calls of `toolchain::Toolchain`, and
+//! whatever step refuses the build returns its `Refusal` up to `main`.
 
 mod env;
 mod probe;
+mod refusal;
+mod toolchain;
 mod units;
 
 #[cfg(target_os = "linux")]
@@ -38,36 +41,48 @@ mod jobserver;
 #[cfg(target_os = "linux")]
 mod parallel;
 #[cfg(target_os = "linux")]
-use direct as toolchain;
+use direct::Compiler;
 
 #[cfg(not(target_os = "linux"))]
 mod with_cc;
 #[cfg(not(target_os = "linux"))]
-use with_cc as toolchain;
+use with_cc::Compiler;
 
+use refusal::Refusal;
 use std::path::PathBuf;
+use std::process::ExitCode;
+use toolchain::Toolchain;
 
-fn main() {
-    let out_dir = PathBuf::from(std::env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
-    let mut env = env::Env::from_cargo();
-    let compiler = toolchain::Compiler::from_env(&mut env);
+/// A refusal from any step reaches here, the one place that prints it.
+fn main() -> ExitCode {
+    match build() {
+        Ok(()) => ExitCode::SUCCESS,
+        Err(refusal) => {
+            eprintln!("{refusal}");
+            ExitCode::FAILURE
+        }
+    }
+}
+
+fn build() -> Result<(), Refusal> {
+    let Some(out_dir) = std::env::var_os("OUT_DIR") else { return Err(Refusal::not_under_cargo("OUT_DIR")) };
+    let out_dir = PathBuf::from(out_dir);
+    let mut env = env::Env::from_cargo()?;
+    let compiler = Compiler::from_env(&mut env);
     // Before anything is printed, so that a missing compiler or a standard
     // the user's flags override is all a failed build shows.
-    let compile_probe = |source: &_, object: &_| compiler.command(source, object, "0");
-    probe::check_cxx17(&compiler.name(), compile_probe, compiler.user_flags(), &out_dir);
+    probe::check_cxx17(&compiler, &out_dir)?;
 
     println!("cargo:rerun-if-changed=core/units.txt");
-    let folders = units::read_folders();
+    let folders = units::read_folders()?;
     for folder in &folders {
         println!("cargo:rerun-if-changed=core/{}", folder.name);
     }
     // Cargo's `-j`: the compiler processes are the build's jobs.
     let jobs = std::env::var("NUM_JOBS").unwrap_or_default().parse().unwrap_or(1);
-    let units = units::write_units(&folders, jobs, &out_dir);
-    let built = toolchain::build(&compiler, &mut env, &units, &out_dir, jobs);
+    let units = units::write_units(&folders, jobs, &out_dir)?;
+    let objects = compiler.compile(&units, jobs)?;
+    compiler.link(&mut env, &objects, &out_dir)?;
     env.print_reruns();
-    if let Err(message) = built {
-        eprintln!("{message}");
-        std::process::exit(1);
-    }
+    Ok(())
 }

@@ -1,10 +1,12 @@
 //! The check that comes before anything else: that the compiler, with the
-//! flags the user gave, compiles C++17. It stops the build with one message
+//! flags the user gave, compiles C++17. It refuses the build with one message
 //! that says what to change, rather than letting every unit fail at length.
 
 use crate::env::Flag;
+use crate::refusal::Refusal;
+use crate::toolchain::Toolchain;
 use std::path::Path;
-use std::process::{exit, Command, ExitStatus, Output};
+use std::process::{ExitStatus, Output};
 
 /// Accepted only as C++17 or later; the `#error` line is what the compiler
 /// prints when the flags ask for an older standard.
@@ -13,64 +15,51 @@ const PROBE: &str = "#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC
                      #endif\n\
                      int varn_cxx17_probe;\n";
 
-/// Compiles the probe with `compile(source, object)`; on failure prints why
-/// and exits. `user_flags` are the words the user's variables add, each with
-/// the variable's name, so that a standard set there is named.
-pub fn check_cxx17(compiler: &str, compile: impl FnOnce(&Path, &Path) -> Command, user_flags: &[Flag], out_dir: &Path) {
+/// Compiles the probe as the units will be compiled. A refusal names the
+/// standard the user's flags set, if one does, since that is what to change.
+pub fn check_cxx17(toolchain: &impl Toolchain, out_dir: &Path) -> Result<(), Refusal> {
     let source = out_dir.join("varn_cxx17_probe.cpp");
     let object = out_dir.join("varn_cxx17_probe.o");
     if let Err(error) = std::fs::write(&source, PROBE) {
-        fail(&[format!("error: varn-derive: cannot write {}: {error}", source.display())]);
+        return Err(Refusal::io("write", &source, &error));
     }
-    let output = compile(&source, &object).output();
-    let standard = user_flags.iter().rev().find(|flag| {
+    let output = toolchain.command(&source, &object, "0").output();
+    // The last standard given is the one the compiler takes.
+    let mut standard = None;
+    for flag in toolchain.user_flags() {
         let word = &flag.word;
-        word.starts_with("-std=") || word.starts_with("/std:") || word.starts_with("-std:")
-    });
-    match (output, standard) {
-        (Ok(output), _) if output.status.success() => {}
-        (Ok(output), Some(Flag { var, word: flag })) => fail(&[
-            format!(
-                "error: varn-derive needs C++17, and {var} sets {flag}, which comes after the build's own \
-                 -std=c++17 and overrides it; remove it from {var}, or make it C++17 or later"
-            ),
-            format!("  compiler: {compiler}"),
-            format!("  {}", first_error(&messages(&output), output.status)),
-        ]),
-        (result, _) => {
-            let line = match result {
-                Ok(output) => first_error(&messages(&output), output.status),
-                Err(error) => format!("cannot run {compiler}: {error}"),
-            };
-            fail(&[
-                "error: varn-derive needs a C++17 compiler (g++ or clang++, or MSVC on Windows); \
-                 set CXX to choose one"
-                    .to_owned(),
-                format!("  compiler tried: {compiler}"),
-                format!("  {line}"),
-            ])
+        if word.starts_with("-std=") || word.starts_with("/std:") || word.starts_with("-std:") {
+            standard = Some(flag);
         }
     }
-}
-
-fn fail(lines: &[String]) -> ! {
-    for line in lines {
-        eprintln!("{line}");
+    let compiler = toolchain.name();
+    match (output, standard) {
+        (Ok(output), _) if output.status.success() => Ok(()),
+        (Ok(output), Some(Flag { var, word })) => {
+            Err(Refusal::standard_overridden(var, word, &compiler, &first_error(&messages(&output), output.status)))
+        }
+        (Ok(output), None) => Err(Refusal::no_cxx17(&compiler, &first_error(&messages(&output), output.status))),
+        (Err(error), _) => Err(Refusal::no_cxx17(&compiler, &format!("cannot run {compiler}: {error}"))),
     }
-    exit(1)
 }
 
 /// The first line of a failed process's output that reports an error, or
 /// its first line, or its exit status.
 pub fn first_error(text: &str, status: ExitStatus) -> String {
     let mut first = None;
-    for line in text.lines().map(str::trim).filter(|line| !line.is_empty()) {
+    for line in text.lines() {
+        let line = line.trim();
         if line.contains("error") {
             return line.to_owned();
         }
-        first = first.or(Some(line));
+        if first.is_none() && !line.is_empty() {
+            first = Some(line);
+        }
     }
-    first.map_or_else(|| status.to_string(), str::to_owned)
+    match first {
+        Some(line) => line.to_owned(),
+        None => status.to_string(),
+    }
 }
 
 /// What a process wrote, its errors first, then its output.

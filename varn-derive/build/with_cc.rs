@@ -3,9 +3,13 @@
 //! with (the Apple SDKs, the BSDs' `libc++`).
 
 use crate::env::{Env, Flag};
+use crate::refusal::Refusal;
+use crate::toolchain::Toolchain;
 use crate::units::Unit;
 use std::path::{Path, PathBuf};
 use std::process::Command;
+use std::sync::atomic::{AtomicBool, Ordering};
+use std::sync::Mutex;
 
 pub struct Compiler {
     build: cc::Build,
@@ -13,8 +17,8 @@ pub struct Compiler {
     user_flags: Vec<Flag>,
 }
 
-impl Compiler {
-    pub fn from_env(env: &mut Env) -> Compiler {
+impl Toolchain for Compiler {
+    fn from_env(env: &mut Env) -> Compiler {
         let mut build = cc::Build::new();
         build
             .cpp(true)
@@ -36,19 +40,19 @@ impl Compiler {
         Compiler { build, user_flags }
     }
 
-    pub fn name(&self) -> String {
+    /// The path of the compiler cc found.
+    fn name(&self) -> String {
         let tool = self.quiet().try_get_compiler();
         tool.map_or_else(|_| "none found".to_owned(), |tool| tool.path().display().to_string())
     }
 
-    pub fn user_flags(&self) -> &[Flag] {
+    fn user_flags(&self) -> &[Flag] {
         &self.user_flags
     }
 
-    /// The command cc would run to compile `source` into `object`.
-    pub fn command(&self, source: &Path, object: &Path, opt_level: &str) -> Command {
+    /// The command cc would run.
+    fn command(&self, source: &Path, object: &Path, opt_level: &str) -> Command {
         let Ok(tool) = self.quiet().opt_level_str(opt_level).try_get_compiler() else {
-            // No compiler: the command fails to start, as the check expects.
             return Command::new(self.name());
         };
         let mut command = tool.to_command();
@@ -60,49 +64,73 @@ impl Compiler {
         command
     }
 
+    /// The units are compiled on scoped threads, each with a clone of the one
+    /// `cc::Build`, rather than through cc's `parallel` feature: that feature
+    /// pulls `jobserver` and `libc` onto the critical path of every clean
+    /// build. The objects are sorted by path.
+    fn compile(&self, units: &[Unit], jobs: usize) -> Result<Vec<PathBuf>, Refusal> {
+        let build = &self.build;
+        // `g` is -Og, which only GCC and Clang have; elsewhere the unit gets 1.
+        let has_og = match build.try_get_compiler() {
+            Ok(tool) => tool.is_like_gnu() || tool.is_like_clang(),
+            Err(error) => return Err(Refusal::compiler_not_run(&self.name(), &error)),
+        };
+        let jobs = jobs.clamp(1, units.len().max(1));
+        let queue = Mutex::new(units.iter());
+        let failed = AtomicBool::new(false);
+        let compiled: Result<Vec<Vec<PathBuf>>, Refusal> = std::thread::scope(|scope| {
+            let workers: Vec<_> = (0..jobs)
+                .map(|_| {
+                    scope.spawn(|| {
+                        let mut objects = Vec::new();
+                        while !failed.load(Ordering::Relaxed) {
+                            let next = queue.lock().map(|mut queue| queue.next());
+                            let Ok(Some(unit)) = next else { break };
+                            let level = if unit.opt_level == "g" && !has_og { "1" } else { &unit.opt_level };
+                            match build.clone().opt_level_str(level).file(&unit.source).try_compile_intermediates() {
+                                Ok(compiled) => objects.extend(compiled),
+                                Err(error) => {
+                                    failed.store(true, Ordering::Relaxed);
+                                    return Err(self.unit_failure(unit, &error));
+                                }
+                            }
+                        }
+                        Ok(objects)
+                    })
+                })
+                .collect();
+            workers
+                .into_iter()
+                .map(|worker| worker.join().unwrap_or_else(|panic| std::panic::resume_unwind(panic)))
+                .collect()
+        });
+        let mut objects: Vec<PathBuf> = compiled?.into_iter().flatten().collect();
+        objects.sort();
+        Ok(objects)
+    }
+
+    /// cc archives, and prints the link lines with the C++ standard library
+    /// it knows for the target.
+    fn link(&self, _env: &mut Env, objects: &[PathBuf], out_dir: &Path) -> Result<(), Refusal> {
+        let Err(error) = self.build.clone().objects(objects).try_compile("varn_core") else { return Ok(()) };
+        let archiver = self.quiet().try_get_archiver();
+        let archiver =
+            archiver.map_or_else(|_| "the archiver".to_owned(), |ar| ar.get_program().to_string_lossy().into_owned());
+        Err(Refusal::archive_failed(&archiver, &out_dir.join("libvarn_core.a"), &error))
+    }
+}
+
+impl Compiler {
     /// A clone that prints nothing for cargo.
     fn quiet(&self) -> cc::Build {
         let mut quiet = self.build.clone();
         quiet.cargo_metadata(false).cargo_warnings(false).cargo_output(false);
         quiet
     }
-}
 
-/// Compiles the units side by side and archives them with cc, which tells
-/// cargo to link the archive and the C++ standard library.
-///
-/// The units are compiled on scoped threads, each with a clone of the one
-/// `cc::Build`, rather than through cc's `parallel` feature: that feature
-/// pulls `jobserver` and `libc` onto the critical path of every clean build.
-pub fn build(compiler: &Compiler, _env: &mut Env, units: &[Unit], _out_dir: &Path, jobs: usize) -> Result<(), String> {
-    let build = &compiler.build;
-    // `g` is -Og, which only GCC and Clang have; elsewhere the unit gets 1.
-    let has_og = build.get_compiler().is_like_gnu() || build.get_compiler().is_like_clang();
-    let jobs = jobs.clamp(1, units.len().max(1));
-    let queue = std::sync::Mutex::new(units.iter());
-    let mut objects: Vec<PathBuf> = std::thread::scope(|scope| {
-        let workers: Vec<_> = (0..jobs)
-            .map(|_| {
-                scope.spawn(|| {
-                    let mut objects = Vec::new();
-                    loop {
-                        let next = queue.lock().map(|mut queue| queue.next());
-                        let Ok(Some(unit)) = next else {
-                            return objects;
-                        };
-                        let level = if unit.opt_level == "g" && !has_og { "1" } else { &unit.opt_level };
-                        objects.extend(build.clone().opt_level_str(level).file(&unit.source).compile_intermediates());
-                    }
-                })
-            })
-            .collect();
-        workers
-            .into_iter()
-            .flat_map(|worker| worker.join().unwrap_or_else(|panic| std::panic::resume_unwind(panic)))
-            .collect()
-    });
-    // The same archive whatever order the units finished in.
-    objects.sort();
-    build.clone().objects(&objects).compile("varn_core");
-    Ok(())
+    /// cc prints the compiler's messages as cargo warnings; its error says
+    /// what failed, and how.
+    fn unit_failure(&self, unit: &Unit, error: &cc::Error) -> Refusal {
+        Refusal::unit_failed(&self.name(), &unit.source, &error.to_string(), "")
+    }
 }
