@@ -5,8 +5,7 @@
 # crates declare (`rust-version`), for scripts/test-msrv.sh. What is missing
 # it installs when it can (the system's packages as root with apt-get, the
 # declared Rust as Debian's rustc-web and cargo-web of that version, clippy
-# and rustfmt
-# with rustup), saying what; otherwise it says what to install and exits
+# and rustfmt with rustup), saying what; otherwise it says what to install and exits
 # non-zero. With VARN_NO_INSTALL=1 it installs nothing, only checks. The
 # first step of scripts/test-all.sh.
 #   scripts/setup.sh
