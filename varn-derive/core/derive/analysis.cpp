@@ -102,7 +102,7 @@ Analysis analyze(const DeriveInput& input, ItemAttributes attributes) {
   for (NodeId param : params) raise_to(a.underscore_count, binder_underscore_count(tree, param));
   if (where_clause) raise_to(a.underscore_count, binder_underscore_count(tree, *where_clause));
 
-  a.structure = build_structure(input, FieldScanTarget{a.lt_param_name, a.type_param_set}, a.underscore_count);
+  a.structure = build_structure(input, FieldScanTarget{a.lt_param_name, a.type_param_set, a.lt_param.has_value()}, a.underscore_count);
 
   std::string underscores(a.underscore_count, '_');
   a.impl_lt = custom_lt("'" + underscores + "varn");

@@ -24,13 +24,19 @@ char* write_decimal(char* at, size_t n) {
 
 // The field's name, or the first token of a tuple field's type that is no
 // group delimiter.
-Span error_location(const Tree& tree, const FieldView& field) {
-  if (const std::optional<TokenIndex> name = field.name()) return Span::call_site_at(tree.token(*name).span);
-  const NodeId type = field.type();
+Span error_location(const Tree& tree, std::optional<TokenIndex> name, NodeId type) {
+  if (name) return Span::call_site_at(tree.token(*name).span);
   for (TokenIndex t = tree.first_token(type); t <= tree.last_token(type); ++t)
     if (tree.token(t).kind != TokenKind::Open && tree.token(t).kind != TokenKind::Close)
       return Span::call_site_at(tree.token(t).span);
   return Span::call_site();
+}
+
+size_t field_count(const Tree& tree, std::optional<NodeId> fields) {
+  size_t count = 0;
+  if (fields)
+    for (const Element* e = tree.begin(*fields); e != tree.end(*fields); ++e) count += e->is_node();
+  return count;
 }
 
 class StructureBuilder {
@@ -43,7 +49,7 @@ class StructureBuilder {
     if (fields) {
       v.shape = tree_.kind(*fields) == NodeKind::FieldsNamed ? FieldsShape::Named : FieldsShape::Unnamed;
       for (const Element* e = tree_.begin(*fields); e != tree_.end(*fields); ++e)
-        if (e->is_node() && tree_.kind(e->as_node()) == NodeKind::Field) add_field(e->as_node(), v.field_count++);
+        if (e->is_node()) add_field(e->as_node(), v.field_count++);
     }
     out.variants.push_back(std::move(v));
   }
@@ -59,12 +65,19 @@ class StructureBuilder {
     char* const end = write_decimal(binding + std::strlen(binding), index);
     const TypeScan scan = scan_type(target_.lifetime, target_.type_params, tree_, type);
     if (underscore_count_ < scan.underscore_count) underscore_count_ = scan.underscore_count;
-    out.fields.push_back(Field{node, type, static_cast<uint32_t>(out.variants.size()), index,
-                               name ? Ident::from_token(tree_.token(*name)) : Ident{},
-                               Ident{std::string(binding, end), false,
-                                     Span::call_site_at(tree_.token(tree_.first_token(node)).span)},
-                               error_location(tree_, view), scan.names, scan.covariant_by_form,
-                               has_cfg_attribute(tree_, node)});
+    Field& f = out.fields.emplace_back();
+    f.node = node;
+    f.type = type;
+    f.variant = static_cast<uint32_t>(out.variants.size());
+    f.index = index;
+    if (name) f.name = Ident::from_token(tree_.token(*name));
+    f.binding = Ident{std::string(binding, end), false, Span::call_site_at(tree_.token(tree_.first_token(node)).span)};
+    f.names = scan.names;
+    f.covariant_by_form = scan.covariant_by_form;
+    if (target_.with_lifetime) {
+      f.at = error_location(tree_, name, type);
+      f.has_cfg = has_cfg_attribute(tree_, node);
+    }
   }
 
   const Tree& tree_;
@@ -81,15 +94,22 @@ Structure build_structure(const DeriveInput& input, FieldScanTarget target, size
     case DataKind::Union:
       panic("internal error: a union reached the structure view");
     case DataKind::Struct:
+      builder.out.fields.reserve(field_count(tree, input.fields()));
       builder.add_variant(tree.root, Ident{}, input.fields(), false);
       break;
-    case DataKind::Enum:
-      for (NodeId variant : input.variants()) {
+    case DataKind::Enum: {
+      const std::vector<NodeId> variants = input.variants();
+      size_t fields = 0;
+      for (NodeId variant : variants) fields += field_count(tree, VariantView(tree, variant).fields());
+      builder.out.fields.reserve(fields);
+      builder.out.variants.reserve(variants.size());
+      for (NodeId variant : variants) {
         const VariantView view(tree, variant);
         builder.add_variant(variant, Ident::from_token(tree.token(view.name())), view.fields(),
-                            has_cfg_attribute(tree, variant));
+                            target.with_lifetime && has_cfg_attribute(tree, variant));
       }
       break;
+    }
   }
   return std::move(builder.out);
 }

@@ -19,19 +19,21 @@ namespace varn {
 struct Field {
   NodeId node;  // the Field node
   NodeId type;
-  uint32_t variant;  // its variant, in Structure::variants
-  uint32_t index;    // its position in its variant, from 0
-  Ident name;        // as written; empty for a tuple field
+  uint32_t variant = 0;  // its variant, in Structure::variants
+  uint32_t index = 0;    // its position in its variant, from 0
+  Ident name;            // as written; empty for a tuple field
   // `__binding_N`, N the field's position: it resolves at the call site
   // and reports at the field's first token.
   Ident binding;
-  // Where an error about the field points: its name, or the first token of
-  // a tuple field's type (past the invisible group of a macro fragment);
-  // at the call site, located there.
+  TypeNames names;                // what its type names
+  bool covariant_by_form = true;  // TypeScan::covariant_by_form
+  // What only the shapes with a lifetime read, and the analysis finds only
+  // for an input with one: where an error about the field points (its
+  // name, or the first token of a tuple field's type, past the invisible
+  // group of a macro fragment; at the call site, located there), and
+  // whether `#[cfg]` attributes stand on it.
   Span at;
-  TypeNames names;          // what its type names
-  bool covariant_by_form;   // TypeScan::covariant_by_form
-  bool has_cfg;             // `#[cfg]` attributes stand on it
+  bool has_cfg = false;
 };
 
 enum class FieldsShape : uint8_t { Named, Unnamed, Unit };
@@ -41,7 +43,7 @@ struct Variant {
   NodeId node;  // the Variant node; the item itself for a struct
   Ident name;   // as written; empty for a struct
   FieldsShape shape;
-  bool has_cfg;  // `#[cfg]` attributes stand on it
+  bool has_cfg;  // `#[cfg]` attributes stand on it (sought with a lifetime only)
   uint32_t first_field;
   uint32_t field_count;
 };
@@ -57,10 +59,12 @@ struct Structure {
 };
 
 // What the structure view is scanned for: the lifetime parameter (raw
-// prefix removed) and the type parameters.
+// prefix removed; the placeholder when there is none) and the type
+// parameters.
 struct FieldScanTarget {
   const Ident& lifetime;
   const IdentSet& type_params;
+  bool with_lifetime;  // the input has a lifetime parameter
 };
 
 // The view of a struct (one variant) or an enum (its variants in order),

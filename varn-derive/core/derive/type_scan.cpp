@@ -34,7 +34,8 @@ class TypeScanner : public Walk<TypeScanner> {
   }
 
   void visit_PathSegment(NodeId n) {
-    if (tree().token(tree().begin(n)->as_token()).is_ident("Self")) result.names.self_type = true;
+    const Token& name = tree().token(tree().begin(n)->as_token());
+    if (name.text.size() == 4 && name.text[0] == 'S' && name.is_ident("Self")) result.names.self_type = true;
     walk(n);
   }
 

@@ -253,12 +253,13 @@ bool parse_type_node(Parser& p, TypeContext ctx) {
   if (t.is_ident("impl")) return parse_keyword_bounds_type(p, ctx, NodeKind::TypeImplTrait);
   if (t.is_ident("dyn") && peek_dyn_bound(p))
     return parse_keyword_bounds_type(p, ctx, NodeKind::TypeTraitObject);
+  if (peek_path_start(p)) return parse_path_type(p, ctx);
   // A lone lifetime is no type: only one that a `+` follows begins a trait
   // object. Where the `+` cannot continue the type (`&'b 'a + Tr`) the
   // object is the lifetime alone and the `+` is left to what encloses it,
-  // as rustc parses it.
+  // as rustc parses it. (Sought after paths, which no `'` or `?` begins,
+  // since paths are the common case.)
   if (t.is_punct('?') || peek_lifetime_then_plus(p)) return parse_bare_object_type(p, ctx);
-  if (peek_path_start(p)) return parse_path_type(p, ctx);
   return p.fail("type");
 }
 
