@@ -63,8 +63,11 @@ std::string rust_string_literal(const std::string& raw) {
 TokenStream render_compile_errors(const Error& error) {
   TokenStream out;
   for (const ErrorMessage& m : error.messages) {
-    const Span start = m.start;
-    const Span end = m.end;
+    // Resolved at the call site, which reads `::core` by the derive's own
+    // edition: at a 2015 user's span it would name the user's crate root.
+    // Located at the user's spans, so the error points where it did.
+    const Span start = Span::call_site_at(m.start);
+    const Span end = Span::call_site_at(m.end);
     out.tokens.push_back(make_punct(':', Spacing::Joint, start));
     out.tokens.push_back(make_punct(':', Spacing::Alone, start));
     out.tokens.push_back(make_ident("core", start));

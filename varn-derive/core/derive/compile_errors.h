@@ -8,7 +8,8 @@
 
 namespace varn {
 
-// Renders every message, in order, as `::core::compile_error! { "…" }`.
+// Renders every message, in order, as `::core::compile_error! { "…" }`,
+// resolved at the call site and reported at the message's spans.
 TokenStream render_compile_errors(const Error& error);
 
 // The message text as a Rust string literal: quotes, backslashes and control

@@ -510,8 +510,8 @@ TEST(Derive, MalformedCratePathIsAnErrorAtItsTokens) {
     const std::string text = token_text(out);
     EXPECT_EQ(text.rfind(token_text("::core::compile_error!"), 0), 0u) << input << "\n" << text;
     EXPECT_NE(text.find("takes the path of the varn crate"), std::string::npos) << input;
-    EXPECT_EQ(out.tokens.front().span, Span::input(c.first)) << input;
-    EXPECT_EQ(out.tokens.back().span, Span::input(c.last)) << input;
+    EXPECT_EQ(out.tokens.front().span, Span::call_site_at(Span::input(c.first))) << input;
+    EXPECT_EQ(out.tokens.back().span, Span::call_site_at(Span::input(c.last))) << input;
   }
 }
 
@@ -566,8 +566,8 @@ TEST(Derive, ManualFieldBoundsReportAtTheFieldType) {
 
 TEST(Derive, MultipleLifetimesGiveOneErrorSpanningTheList) {
   TokenStream input = lex_ok("struct S<'a, T, 'b> { x: &'a T, y: &'b T }");
-  Span open = input.tokens[2].span;
-  Span close = input.tokens[10].span;
+  Span open = Span::call_site_at(input.tokens[2].span);
+  Span close = Span::call_site_at(input.tokens[10].span);
   ASSERT_TRUE(input.tokens[2].is_punct('<'));
   ASSERT_TRUE(input.tokens[10].is_punct('>'));
   const TokenStream out = varnable_derive(std::move(input)).tokens;
@@ -587,7 +587,7 @@ TEST(Derive, UnionsPanicWhateverTheirGenerics) {
 
 TEST(Derive, SyntaxErrorsBecomeCompileErrorsOnly) {
   TokenStream input = lex_ok("struct S { x: u8 } extra");
-  Span extra = input.tokens.back().span;
+  Span extra = Span::call_site_at(input.tokens.back().span);
   const TokenStream out = varnable_derive(std::move(input)).tokens;
   ASSERT_GE(out.size(), 8u);
   EXPECT_TRUE(out.tokens[5].is_ident("compile_error"));

@@ -47,8 +47,10 @@ TEST(CompileErrors, EachMessageBecomesOneInvocationInOrder) {
     EXPECT_EQ(t[6].spacing, Spacing::Alone);
     EXPECT_EQ(t[7].delimiter, Delimiter::Brace);
     EXPECT_EQ(t[8].kind, TokenKind::Literal);
-    Span start = m == 0 ? Span::input(1) : Span::input(3);
-    Span end = m == 0 ? Span::input(2) : Span::input(3);
+    // Resolved at the call site, so that `::core` is the core crate in
+    // every edition, and reported where the message says.
+    Span start = Span::call_site_at(m == 0 ? Span::input(1) : Span::input(3));
+    Span end = Span::call_site_at(m == 0 ? Span::input(2) : Span::input(3));
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(t[i].span, start);
     for (size_t i = 7; i < 10; ++i) EXPECT_EQ(t[i].span, end);
   }
