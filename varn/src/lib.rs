@@ -133,9 +133,16 @@
 //! The type is not covariant in its lifetime, or rustc cannot see that it is.
 //! The first error points at the first field that keeps the lifetime from
 //! being shortened, and its notes name the type inside that field that is
-//! invariant. `'varn` is the derive's name for the shorter lifetime. A second
-//! error with the same message follows at `#[derive(Varnable)]`: the
-//! implementation's own, for the type as a whole.
+//! invariant; its label reads "assignment requires that `'varn` must outlive
+//! `'static`", in a struct and in an enum's variant alike. `'varn` is the
+//! derive's name for the shorter lifetime. A second error with the same
+//! message follows at `#[derive(Varnable)]`: the implementation's own, for
+//! the type as a whole, labelled "returning this value requires that `'varn`
+//! must outlive `'static`", with the note that the type "is invariant over
+//! the parameter `'a`". rustc reports that one for two of the
+//! implementation's methods and shows it once, so cargo counts one error
+//! more than it shows ("could not compile … due to 3 previous errors" under
+//! two). Only the first error tells which field to change.
 //!
 //! **The note names `Cow`.** The type is covariant, but rustc cannot see it:
 //!
@@ -159,7 +166,7 @@
 //! error: lifetime may not live long enough
 //!   --> src/lib.rs:12:5
 //! 12 |     tokens: Cow<'a, [Token<'a>]>,
-//!    |     ^^^^^^ type annotation requires that `'varn` must outlive `'static`
+//!    |     ^^^^^^ assignment requires that `'varn` must outlive `'static`
 //!    = note: requirement occurs because of the type `Cow<'_, [Token<'_>]>`, which makes the generic argument `[Token<'_>]` invariant
 //!    = note: the enum `Cow<'a, B>` is invariant over the parameter `B`
 //! ```
@@ -188,7 +195,7 @@
 //! error: lifetime may not live long enough
 //!  --> src/lib.rs:7:5
 //! 7 |     hits: Cell<&'a u8>,
-//!   |     ^^^^ type annotation requires that `'varn` must outlive `'static`
+//!   |     ^^^^ assignment requires that `'varn` must outlive `'static`
 //!   = note: requirement occurs because of the type `Cell<&u8>`, which makes the generic argument `&u8` invariant
 //!   = note: the struct `Cell<T>` is invariant over the parameter `T`
 //! ```
@@ -197,9 +204,10 @@
 //! borrow that can be replaced (`Cell<u8>`, an index into the borrowed data),
 //! or keep the type out of what needs `Varnable`.
 //!
-//! **No note at all: a function pointer.** A `fn(&'a str)` takes only
-//! strings that live for `'a`; at a shorter lifetime it would be handed
-//! shorter-lived ones:
+//! **No note at all: a function pointer or a boxed closure.** A
+//! `fn(&'a str)`, or a `Box<dyn Fn(&'a str) + 'a>`, takes only strings that
+//! live for `'a`; at a shorter lifetime it would be handed shorter-lived
+//! ones:
 //!
 //! ```compile_fail
 //! use varn::Varnable;
@@ -215,11 +223,31 @@
 //! error: lifetime may not live long enough
 //!  --> src/lib.rs:6:5
 //! 6 |     on_event: fn(&'a str),
-//!   |     ^^^^^^^^ type annotation requires that `'varn` must outlive `'static`
+//!   |     ^^^^^^^^ assignment requires that `'varn` must outlive `'static`
 //! ```
 //!
-//! A callback that takes a string of any lifetime, `fn(&str)`, names no
-//! lifetime of the type, and `Handler` then derives.
+//! ```compile_fail
+//! use varn::Varnable;
+//!
+//! #[derive(Varnable)]
+//! struct Boxed<'a> {
+//!     name: &'a str,
+//!     on_event: Box<dyn Fn(&'a str) + 'a>,
+//! }
+//! ```
+//!
+//! ```text
+//! error: lifetime may not live long enough
+//!  --> src/lib.rs:6:5
+//! 6 |     on_event: Box<dyn Fn(&'a str) + 'a>,
+//!   |     ^^^^^^^^ assignment requires that `'varn` must outlive `'static`
+//! ```
+//!
+//! A callback that takes a string of any lifetime, `fn(&str)` or
+//! `Box<dyn Fn(&str) + 'a>`, names the type's lifetime only where it is
+//! covariant, and `Handler` then derives. So does a closure held in a type
+//! parameter, `struct Handler<'a, F: Fn(&'a str)>`: its bound becomes one
+//! for every lifetime, `F: for<'a> Fn(&'a str)` (see [Limits](#limits)).
 //!
 //! ## E0277 under the marker: "… does not implement `Varnable`"
 //!

@@ -8,6 +8,26 @@ namespace {
 
 bool is_cfg_attribute(const Tree& tree, NodeId attribute) { return AttributeView(tree, attribute).is_named("cfg"); }
 
+enum class Level : uint8_t { None, Allow, Stricter, Expect };
+
+Level lint_level(const Tree& tree, NodeId attribute) {
+  const AttributeView view(tree, attribute);
+  if (!view.list_args()) return Level::None;  // `#[allow]` alone sets nothing
+  if (view.is_named("allow")) return Level::Allow;
+  if (view.is_named("expect")) return Level::Expect;
+  if (view.is_named("warn") || view.is_named("deny") || view.is_named("forbid")) return Level::Stricter;
+  return Level::None;
+}
+
+// The node's leading Attribute children.
+template <typename Each>
+void for_each_attribute(const Tree& tree, NodeId n, Each each) {
+  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e) {
+    if (tree.kind(e->as_node()) != NodeKind::Attribute) break;
+    each(e->as_node());
+  }
+}
+
 }  // namespace
 
 bool is_helper_attribute(const Tree& tree, NodeId attribute) { return AttributeView(tree, attribute).is_named("varn"); }
@@ -27,29 +47,48 @@ bool is_repr_packed(const Tree& tree, NodeId attribute) {
 }
 
 bool has_cfg_attribute(const Tree& tree, NodeId n) {
-  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e) {
-    if (tree.kind(e->as_node()) != NodeKind::Attribute) break;
-    if (is_cfg_attribute(tree, e->as_node())) return true;
-  }
-  return false;
+  bool found = false;
+  for_each_attribute(tree, n, [&](NodeId attribute) { found = found || is_cfg_attribute(tree, attribute); });
+  return found;
 }
 
 void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
-  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e) {
-    const NodeId attribute = e->as_node();
-    if (tree.kind(attribute) != NodeKind::Attribute) break;
-    if (is_cfg_attribute(tree, attribute))
-      out.copy(tree, tree.first_token(attribute), tree.last_token(attribute) + 1);
-  }
+  for_each_attribute(tree, n, [&](NodeId attribute) {
+    if (is_cfg_attribute(tree, attribute)) out.copy(tree, tree.first_token(attribute), tree.last_token(attribute) + 1);
+  });
 }
 
 size_t cfg_attribute_tokens(const Tree& tree, NodeId n) {
   size_t count = 0;
-  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e) {
-    const NodeId attribute = e->as_node();
-    if (tree.kind(attribute) != NodeKind::Attribute) break;
+  for_each_attribute(tree, n, [&](NodeId attribute) {
     if (is_cfg_attribute(tree, attribute)) count += tree.last_token(attribute) - tree.first_token(attribute) + 1;
-  }
+  });
+  return count;
+}
+
+void append_lint_attributes(const Tree& tree, NodeId n, LintLevels levels, TokenBuilder& out) {
+  for_each_attribute(tree, n, [&](NodeId attribute) {
+    const Level level = lint_level(tree, attribute);
+    if (level == Level::None || (level == Level::Stricter && levels == LintLevels::Allowed)) return;
+    const TokenIndex first = tree.first_token(attribute), last = tree.last_token(attribute);
+    if (level != Level::Expect) {
+      out.copy(tree, first, last + 1);
+      return;
+    }
+    // `#[expect(…)]` as `#[allow(…)]`: the path's one token made anew, at
+    // its place.
+    const TokenIndex name = *PathView(tree, AttributeView(tree, attribute).path()).single_name();
+    out.copy(tree, first, name);
+    out.ident("allow", tree.token(name).span);
+    out.copy(tree, name + 1, last + 1);
+  });
+}
+
+size_t lint_attribute_tokens(const Tree& tree, NodeId n) {
+  size_t count = 0;
+  for_each_attribute(tree, n, [&](NodeId attribute) {
+    if (lint_level(tree, attribute) != Level::None) count += tree.last_token(attribute) - tree.first_token(attribute) + 1;
+  });
   return count;
 }
 

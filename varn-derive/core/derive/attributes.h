@@ -3,6 +3,9 @@
 // stands on, and they come first among its children.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "derive/token_builder.h"
 #include "syntax/syntax_tree.h"
 
@@ -23,5 +26,22 @@ bool has_cfg_attribute(const Tree& tree, NodeId n);
 void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out);
 // How many tokens append_cfg_attributes appends.
 size_t cfg_attribute_tokens(const Tree& tree, NodeId n);
+
+// The lint attributes on the node: `#[allow]`, `#[warn]`, `#[deny]`,
+// `#[forbid]` and `#[expect]`, as the user wrote them, which the derive
+// repeats on what it makes of the user's tokens, so that the user's levels
+// reach the copies as they reach the originals. An `#[expect]` becomes an
+// `#[allow]`, since its lint may fire on the original alone. Only the
+// user's own levels are repeated: a level the derive chose could clash with
+// a `forbid` of the user's crate.
+enum class LintLevels : uint8_t {
+  All,
+  // `#[allow]` and `#[expect]` only: for copies that stand outside the node,
+  // which a stricter level there could make stricter than the original.
+  Allowed,
+};
+void append_lint_attributes(const Tree& tree, NodeId n, LintLevels levels, TokenBuilder& out);
+// How many tokens append_lint_attributes appends at most.
+size_t lint_attribute_tokens(const Tree& tree, NodeId n);
 
 }  // namespace varn

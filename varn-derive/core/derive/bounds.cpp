@@ -9,13 +9,64 @@ namespace varn {
 
 namespace {
 
+// The tokens of the trait paths under a parameter or predicate, which its
+// copies write at the call site: a trait's path is no type, whatever the
+// edition, so none of its reading depends on the span (the leading `::`
+// of a 2015 path aside, and the paths inside a bare trait object, whose
+// edition the object's span decides), and the lints the user's own bound
+// has met (a deprecated trait, a needless qualification) do not fire again
+// on what a derive expands to. Names that resolve by their own span
+// (`$crate`) and keywords keep it.
+class TraitPathNames {
+ public:
+  TraitPathNames(const Tree& tree, NodeId n) : tree_(tree) { collect(n, false); }
+  // In source order.
+  const std::vector<TokenIndex>& tokens() const { return tokens_; }
+
+ private:
+  void collect(NodeId n, bool in_bare_object) {
+    const NodeKind kind = tree_.kind(n);
+    if (kind == NodeKind::TypeMacro || is_expr_kind(kind) || kind == NodeKind::Lifetime) return;
+    if (kind == NodeKind::TypeTraitObject) {
+      const Element first = *tree_.begin(n);
+      in_bare_object = in_bare_object || !(first.is_token() && tree_.token(first.as_token()).is_ident("dyn"));
+    }
+    for (const Element* e = tree_.begin(n); e != tree_.end(n); ++e) {
+      if (!e->is_node()) continue;
+      const NodeId child = e->as_node();
+      if (kind == NodeKind::TraitBound && tree_.kind(child) == NodeKind::Path && !in_bare_object) trait_path(child);
+      collect(child, in_bare_object);
+    }
+  }
+
+  void trait_path(NodeId path) {
+    bool past_first_segment = false;
+    for (const Element* e = tree_.begin(path); e != tree_.end(path); ++e) {
+      if (e->is_token()) {  // a `::`: the leading one keeps its span
+        if (past_first_segment) tokens_.push_back(e->as_token());
+        continue;
+      }
+      past_first_segment = true;
+      const TokenIndex name = tree_.begin(e->as_node())->as_token();
+      const Token& t = tree_.token(name);
+      if (t.kind == TokenKind::Ident && t.text != "$crate" &&
+          !(!t.raw && (t.text == "Self" || t.text == "self" || t.text == "super" || t.text == "crate")))
+        tokens_.push_back(name);
+    }
+  }
+
+  const Tree& tree_;
+  std::vector<TokenIndex> tokens_;
+};
+
 // Copies a run of the input, rewriting the bounds that name the lifetime
 // on the way. The input's tokens are copied in ranges between the
-// rewritten places, so that copied neighbours keep their spacing.
+// rewritten places, so that copied neighbours keep their spacing; the
+// tokens of its trait paths are written at the call site (TraitPathNames).
 class BoundWriter {
  public:
-  BoundWriter(const Analysis& a, const Tree& tree, TokenIndex from, TokenBuilder& out)
-      : a_(a), tree_(tree), out_(out), from_(from) {}
+  BoundWriter(const Analysis& a, const Tree& tree, NodeId n, TokenIndex from, TokenBuilder& out)
+      : a_(a), tree_(tree), out_(out), from_(from), trait_paths_(tree, n) {}
 
   // The bounds that name the lifetime, in order: trait bounds, lifetimes,
   // `use<…>`.
@@ -34,6 +85,18 @@ class BoundWriter {
 
   // Copies the input up to the token `end`.
   void copy_to(TokenIndex end) {
+    const std::vector<TokenIndex>& names = trait_paths_.tokens();
+    while (next_name_ < names.size() && names[next_name_] < from_) ++next_name_;
+    for (; next_name_ < names.size() && names[next_name_] < end; ++next_name_) {
+      const TokenIndex name = names[next_name_];
+      out_.copy(tree_, from_, name);
+      const Token& t = tree_.token(name);
+      if (t.kind == TokenKind::Ident)
+        out_.ident(at_call_site(Ident::from_token(t)));
+      else
+        out_.punct(t.text[0], t.spacing, Span::call_site_at(t.span));
+      from_ = name + 1;
+    }
     out_.copy(tree_, from_, end);
     from_ = end;
   }
@@ -43,6 +106,9 @@ class BoundWriter {
     copy_to(tree_.first_token(n));
     from_ = tree_.last_token(n) + 1;
   }
+
+  // Goes on from the token `at`, leaving out what comes before it.
+  void skip_to(TokenIndex at) { from_ = at; }
 
  private:
   void bound(NodeId n) {
@@ -92,6 +158,8 @@ class BoundWriter {
   const Tree& tree_;
   TokenBuilder& out_;
   TokenIndex from_;  // the first input token not yet copied
+  TraitPathNames trait_paths_;
+  size_t next_name_ = 0;  // the first of them not yet copied
 };
 
 // True when a trait bound that names the lifetime has a binder of its own.
@@ -104,7 +172,7 @@ bool binder_names_lifetime(const Tree& tree, const std::vector<NodeId>& naming_l
 }  // namespace
 
 void append_param_without_default(const Analysis& a, const Tree& input, const GenericParam& generic_param,
-                                  TokenBuilder& out) {
+                                  ParamForm form, TokenBuilder& out) {
   const NodeId param = generic_param.node;
   // Attributes, `const`, the name, then `:` and the bounds (or a const
   // parameter's type) up to the default's `=`.
@@ -113,11 +181,11 @@ void append_param_without_default(const Analysis& a, const Tree& input, const Ge
   const TokenIndex stop = equals ? *equals : input.last_token(param) + 1;
   // A const parameter's type counts as its bound.
   const bool any_bound = colon && (view.kind() == NodeKind::ConstParam || !view.bounds().empty());
-  BoundWriter w(a, input, input.first_token(param), out);
+  BoundWriter w(a, input, param, input.first_token(param), out);
   // The derive's own attributes are known to rustc on the input only.
   for (NodeId attribute : view.attrs())
     if (is_helper_attribute(input, attribute)) w.leave_out(attribute);
-  if (!any_bound) {
+  if (!any_bound || (form == ParamForm::NameOnly && generic_param.kind == GenericParam::Kind::Type)) {
     w.copy_to(colon ? *colon : stop);
     return;
   }
@@ -125,11 +193,23 @@ void append_param_without_default(const Analysis& a, const Tree& input, const Ge
   w.copy_to(stop);
 }
 
+void append_param_bounds(const Analysis& a, const Tree& input, const GenericParam& generic_param, TokenBuilder& out) {
+  const GenericParamView view(input, generic_param.node);
+  const std::optional<TokenIndex> colon = view.colon();
+  if (generic_param.kind != GenericParam::Kind::Type || !colon || view.bounds().empty()) return;
+  const std::optional<TokenIndex> equals = view.equals();
+  out.ident(generic_param.name).punct(':');
+  BoundWriter w(a, input, generic_param.node, *colon + 1, out);
+  w.bounds(generic_param.bounds_naming_lifetime);
+  w.copy_to(equals ? *equals : input.last_token(generic_param.node) + 1);
+  out.punct(',');
+}
+
 void append_where_predicate(const Analysis& a, const Tree& input, const WherePredicate& where_predicate,
                             TokenBuilder& out) {
   // `[for<…>] Type : bounds`
   const NodeId predicate = where_predicate.node;
-  BoundWriter w(a, input, input.first_token(predicate), out);
+  BoundWriter w(a, input, predicate, input.first_token(predicate), out);
   if (where_predicate.names_lifetime) {
     const bool own_binder = PredicateView(input, predicate).binder().has_value();
     if (!own_binder && !where_predicate.bounded_names_lifetime &&

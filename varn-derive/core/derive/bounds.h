@@ -26,10 +26,21 @@
 
 namespace varn {
 
+// How a parameter is written: as the user wrote it, or for a type
+// parameter its name alone, with its bounds in a where predicate
+// (append_param_bounds): a function that bounds a parameter in both places
+// is what clippy's `multiple_bound_locations` reports.
+enum class ParamForm : uint8_t { AsWritten, NameOnly };
+
 // A type or const parameter without its default: its attributes but the
 // derive's own `#[varn(...)]`, `const` for a const parameter, its name, and
 // `:` with the bounds (or the type) only when there is at least one.
-void append_param_without_default(const Analysis& a, const Tree& input, const GenericParam& param, TokenBuilder& out);
+void append_param_without_default(const Analysis& a, const Tree& input, const GenericParam& param, ParamForm form,
+                                  TokenBuilder& out);
+
+// A type parameter's bounds as a where predicate, `T: bounds,`; nothing for
+// a parameter without bounds.
+void append_param_bounds(const Analysis& a, const Tree& input, const GenericParam& param, TokenBuilder& out);
 
 // A type predicate of the input's where clause.
 void append_where_predicate(const Analysis& a, const Tree& input, const WherePredicate& predicate, TokenBuilder& out);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "derive/analysis.h"
+#include "derive/bounds.h"
 #include "syntax/syntax_tree.h"
 #include "derive/output_template.h"
 #include "syntax/token.h"
@@ -40,6 +41,9 @@ class SharedHoleWriter : public HoleWriter {
   const Analysis& a_;
   const Tree& input_;
 };
+
+// Every type and const parameter without its default, comma-separated.
+void append_params(const Analysis& a, const Tree& input, ParamForm form, TokenBuilder& out);
 
 // A shape whose template holds the shared holes only, rendered.
 TokenStream render_shared(const OutputTemplate& shape, const Analysis& a, const Tree& input);

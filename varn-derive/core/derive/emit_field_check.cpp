@@ -2,32 +2,21 @@
 
 #include "derive/attributes.h"
 #include "derive/emit.h"
-#include "derive/lifetimes.h"
 #include "syntax/nodes.h"
 
 namespace varn {
 
 namespace {
 
-// A type parameter with bounds of its own, which the where clause bounds
-// by `'static` again: the check, a function, repeats both, where clippy asks
-// for one place.
-bool bounds_in_two_places(const Analysis& a, const Tree& input) {
-  for (const GenericParam& param : a.params)
-    if (param.kind == GenericParam::Kind::Type && GenericParamView(input, param.node).colon()) return true;
-  return false;
-}
-
-const OutputTemplate& allow_bounds_in_two_places() {
-  static constexpr std::string_view kText = "#[allow(clippy::multiple_bound_locations)]";
-  static const OutputTemplate kAllow(kText);
-  return kAllow;
-}
-
 constexpr std::string_view kValue = "__varn_value";
+constexpr std::string_view kShorter = "__varn_shorter";
+constexpr std::string_view kField = "__varn_field";
+constexpr std::string_view kShorten = "__varn_derive_shorten";
 
-// The writer of the check item's holes: the plan's checks, and the
-// attributes of the check function.
+// The writer of the check item's holes: the plan's checks, the type's lint
+// attributes, and the parameters with all their bounds in the where clause
+// (a function that bounds a parameter in both places is what clippy asks
+// to write in one).
 class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
  public:
   FieldCheckHoleWriter(const Analysis& a, const Tree& input, const FieldCheckPlan& plan)
@@ -39,9 +28,29 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
         write_checks(out);
         return;
       case Hole::CheckAttributes:
-        if (bounds_in_two_places(a_, input_)) allow_bounds_in_two_places().write(out, *this);
+        append_lint_attributes(input_, input_.root, LintLevels::All, out);
         return;
-      VARN_SHARED_HOLES(VARN_HOLE_CASE)
+      case Hole::CheckTypeName:
+        out.ident(at_call_site(a_.type_name));
+        return;
+      case Hole::StaticBounds:  // with the parameters' own bounds, which stand here alone
+        for (const GenericParam& param : a_.params) append_param_bounds(a_, input_, param, out);
+        SharedHoleWriter::write(hole, out);
+        return;
+      case Hole::TypeParams:
+        emit_parts::append_params(a_, input_, ParamForm::NameOnly, out);
+        return;
+      case Hole::ImplLt:
+      case Hole::MutLt:
+      case Hole::TypeName:
+      case Hole::CallbackParam:
+      case Hole::Varnable:
+      case Hole::TypeParamNames:
+      case Hole::WherePredicates:
+      case Hole::ImplAttributes:
+      case Hole::ImplFor:
+      case Hole::WhereClause:
+      case Hole::TransformMut:
         SharedHoleWriter::write(hole, out);
         return;
       VARN_MARKER_HOLES(VARN_HOLE_CASE)
@@ -52,8 +61,8 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
   size_t size(Hole hole) const override {
     switch (hole) {
       case Hole::FieldChecks: return checks_size();
-      case Hole::CheckAttributes:
-        return bounds_in_two_places(a_, input_) ? allow_bounds_in_two_places().size(*this) : 0;
+      case Hole::CheckAttributes: return lint_attribute_tokens(input_, input_.root);
+      case Hole::CheckTypeName: return 1;
       VARN_SHARED_HOLES(VARN_HOLE_CASE)
         return SharedHoleWriter::size(hole);
       VARN_MARKER_HOLES(VARN_HOLE_CASE)
@@ -64,35 +73,33 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
 
  private:
   // At most what write_checks writes. A struct's field is
-  // `let _: *const Type = &raw const __varn_value.key;`; an enum has per
-  // step `match __varn_value { … _ => {} }`, per arm
-  // `Type::Variant { … .. } => { … }`, and per field `key: binding,` in the
-  // pattern and `let _: *const Type = binding;`. Each field's `#[cfg]`
-  // attributes may come twice, a variant's twice (an arm in each step), and
-  // each `Self` becomes `Type<'varn, …>`.
+  // `let __varn_field = &raw const __varn_value.key;` and
+  // `__varn_derive_shorten(&raw mut __varn_shorter.key, __varn_field);`; an
+  // enum has per step `match (__varn_value, __varn_shorter) { … _ => {} }`,
+  // per arm `(Type::Variant { … .. }, Type::Variant { … .. }) => { … }`,
+  // and per field `key: binding,` in each pattern and
+  // `__varn_derive_shorten(&raw mut *shorter, &raw const *binding);`. Each
+  // field's `#[cfg]` attributes may come three times, a variant's twice (an
+  // arm in each step).
   size_t checks_size() const {
     const Structure& s = a_.structure;
-    size_t size = s.is_struct() ? 0 : 2 * 9;
+    size_t size = s.is_struct() ? 0 : 2 * 16;
     for (const Variant& variant : s.variants) {
       bool any = false;
       for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
         if (plan_.step(i) == FieldCheckPlan::kSkip) continue;
         any = true;
-        const Field& f = s.fields[i];
-        const TokenRange type = NodeView(input_, f.type).tokens();
-        size += type.size() + 13;
-        if (f.has_cfg) size += 2 * cfg_attribute_tokens(input_, f.node);
-        if (f.names.self_type)
-          for (TokenIndex t = type.begin; t < type.end; ++t)
-            size += input_.token(t).is_ident("Self") ? 4 + 2 * a_.params.size() : 0;
+        size += 22;
+        if (s.fields[i].has_cfg) size += 3 * cfg_attribute_tokens(input_, s.fields[i].node);
       }
-      if (any && !s.is_struct()) size += 2 * (12 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0));
+      if (any && !s.is_struct()) size += 2 * (22 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0));
     }
     return size;
   }
 
   // The fields that do not name `Self` are checked first, then those that
-  // do.
+  // do: when the type is not covariant, they are not either, and the field
+  // to report is the one that makes it so.
   void write_checks(TokenBuilder& out) const {
     for (FieldCheckPlan::Step step : {FieldCheckPlan::kCheck, FieldCheckPlan::kCheckNamingSelf}) {
       if (!plan_.any(step)) continue;
@@ -103,28 +110,50 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
     }
   }
 
-  // `let _: *const FieldTy<'varn> = &raw const __varn_value.field;` for
-  // each field of the step: a raw pointer, which a packed field allows. The
-  // compiler reports the declared type, which begins at the field here.
+  // `let __varn_field = &raw const __varn_value.key;` and
+  // `__varn_derive_shorten(&raw mut __varn_shorter.key, __varn_field);` for
+  // each field of the step: raw pointers, which a packed field allows. The
+  // compiler reports the pointer at `'static` that the call cannot take as
+  // one at `'varn`, located at the field.
   void write_struct(FieldCheckPlan::Step step, TokenBuilder& out) const {
     const Structure& s = a_.structure;
     for (size_t i = 0; i < s.fields.size(); ++i) {
       if (plan_.step(i) != step) continue;
       const Field& f = s.fields[i];
       append_cfg_attributes(input_, f.node, out);
-      out.ident("let").ident("_").punct(':').punct('*', f.at).ident("const", f.at);
-      write_field_type(f, out);
-      out.punct('=').punct('&', f.at).ident("raw", f.at).ident("const", f.at);
-      append_field_place(kValue, f.at, f, out);
-      out.punct(';');
+      out.open(Delimiter::Brace, f.at);
+      out.ident("let", f.at).ident(kField, f.at).punct('=', f.at);
+      write_raw_place("const", kValue, f, out);
+      out.punct(';', f.at).ident(kShorten, f.at).open(Delimiter::Paren, f.at);
+      write_raw_place("mut", kShorter, f, out);
+      out.punct(',', f.at).ident(kField, f.at).close().punct(';', f.at);
+      out.close();
     }
+  }
+
+  // `&raw const base.key` (or `mut`), at the field.
+  void write_raw_place(std::string_view mutability, std::string_view base, const Field& f, TokenBuilder& out) const {
+    out.punct('&', f.at).ident("raw", f.at).ident(mutability, f.at).ident(base, f.at).punct('.', f.at);
+    write_key(f, out);
+  }
+
+  // A named field's name at the call site, or a tuple field's position.
+  static void write_key(const Field& f, TokenBuilder& out) {
+    if (f.name.text.empty())
+      append_field_key(f, out);
+    else
+      out.ident(Ident{f.name.text, f.name.raw || is_later_keyword(f.name.text), f.at});
   }
 
   // One arm for each variant with a field of the step, and one for the
   // others.
   void write_match(FieldCheckPlan::Step step, TokenBuilder& out) const {
     const Structure& s = a_.structure;
-    out.ident("match").ident(kValue).open(Delimiter::Brace);
+    // `&mut *`: a second match, for the fields that name `Self`, takes it
+    // again.
+    out.ident("match").open(Delimiter::Paren).ident(kValue).punct(',');
+    out.punct('&').ident("mut").punct('*').ident(kShorter).close();
+    out.open(Delimiter::Brace);
     bool others = false;
     for (const Variant& variant : s.variants) {
       bool any = false;
@@ -135,68 +164,50 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
         continue;
       }
       append_cfg_attributes(input_, variant.node, out);
-      write_variant_pattern(variant, step, out);
-      out.op("=>").open(Delimiter::Brace);
-      for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i)
-        if (plan_.step(i) == step) write_conversion(s.fields[i], out);
+      out.open(Delimiter::Paren);
+      write_variant_pattern(variant, step, false, out);
+      out.punct(',');
+      write_variant_pattern(variant, step, true, out);
+      out.close().op("=>").open(Delimiter::Brace);
+      for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
+        if (plan_.step(i) != step) continue;
+        const Field& f = s.fields[i];
+        append_cfg_attributes(input_, f.node, out);
+        out.ident(kShorten, f.at).open(Delimiter::Paren, f.at);
+        out.punct('&', f.at).ident("raw", f.at).ident("mut", f.at).punct('*', f.at).ident(binding(f, true));
+        out.punct(',', f.at);
+        out.punct('&', f.at).ident("raw", f.at).ident("const", f.at).punct('*', f.at).ident(binding(f, false));
+        out.close().punct(';', f.at);
+      }
       out.close();
     }
-    if (others) out.ident("_").op("=>").open(Delimiter::Brace).close();
+    // The pairs of different variants, when there are two.
+    if (others || s.variants.size() > 1) out.ident("_").op("=>").open(Delimiter::Brace).close();
     out.close();
   }
 
-  // `Type::Variant { name: __binding_0, 1: __binding_1, .. }`, binding the
-  // fields of the step only.
-  void write_variant_pattern(const Variant& variant, FieldCheckPlan::Step step, TokenBuilder& out) const {
-    out.ident(a_.type_name).op("::").ident(variant.name);
+  // `Type::Variant { key: __binding_0, .. }`, binding the fields of the step
+  // only, the shorter value's with bindings of their own.
+  void write_variant_pattern(const Variant& variant, FieldCheckPlan::Step step, bool shorter,
+                             TokenBuilder& out) const {
+    out.ident(at_call_site(a_.type_name)).op("::").ident(at_call_site(variant.name));
     out.open(Delimiter::Brace);
     for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
       if (plan_.step(i) != step) continue;
       const Field& f = a_.structure.fields[i];
       append_cfg_attributes(input_, f.node, out);
-      append_field_key(f, out);
-      out.punct(':').ident(binding_name(f)).punct(',');
+      write_key(f, out);
+      out.punct(':').ident(binding(f, shorter)).punct(',');
     }
     out.punct('.', Spacing::Joint, Span::call_site()).punct('.').close();
   }
 
-  // `__binding_N`, resolved at the call site and reported at the field.
-  static Ident binding_name(const Field& f) { return Ident{f.binding.text, false, f.at}; }
-
-  // `let _: *const FieldTy<'varn> = __binding_N;`, the binding a reference
-  // to the field at `'static`: the compiler reports the binding.
-  void write_conversion(const Field& f, TokenBuilder& out) const {
-    append_cfg_attributes(input_, f.node, out);
-    out.ident("let").ident("_").punct(':').punct('*').ident("const");
-    write_field_type(f, out);
-    out.punct('=').ident(binding_name(f)).punct(';');
-  }
-
-  // The field's type at the implementation's lifetime, reported at the
-  // field; `Self` is written `Type<'varn, …>`.
-  void write_field_type(const Field& f, TokenBuilder& out) const {
-    const Lifetime lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, f.at}};
-    if (!f.names.self_type) {
-      append_replacing_lifetime(out, a_.lt_param_name, input_, f.type, lifetime);
-      return;
-    }
-    TokenBuilder replaced;
-    append_replacing_lifetime(replaced, a_.lt_param_name, input_, f.type, lifetime);
-    const TokenStream type = replaced.take();
-    const Token* run = type.tokens.data();
-    const Token* const end = run + type.size();
-    for (const Token* t = run; t != end; ++t) {
-      if (!t->is_ident("Self")) continue;
-      out.push_all(run, t);
-      run = t + 1;
-      out.ident(a_.type_name).punct('<').lifetime(lifetime).punct(',');
-      for (size_t i = 0; i < a_.params.size(); ++i) {
-        if (i > 0) out.punct(',');
-        out.ident(a_.params[i].name);
-      }
-      out.punct('>');
-    }
-    out.push_all(run, end);
+  // `__binding_N` for the field of the value at `'static`,
+  // `__varn_shorter_N` for the other's: resolved at the call site and
+  // reported at the field, where the compiler points when the first cannot
+  // be taken as the second.
+  static Ident binding(const Field& f, bool shorter) {
+    return shorter ? numbered_name("__varn_shorter_", f.index, f.at) : Ident{f.binding.text, false, f.at};
   }
 
   const FieldCheckPlan& plan_;
@@ -205,12 +216,19 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
 }  // namespace
 
 void append_field_check(const Analysis& a, const Tree& input, const FieldCheckPlan& plan, TokenBuilder& out) {
+  // `__varn_derive_shorten` takes the pointer at `'static` as one at
+  // `'varn`: a `*mut` pins its type to the field's exactly, where any other
+  // pointer, or a value, could be taken as some type both fit.
   static constexpr std::string_view kText = R"(
+    $check_attributes
     const _: () = {
-        $check_attributes
-        fn __varn_derive_check_fields<$impl_lt, $type_params>(__varn_value: &$impl_lt $type_name<'static, $type_param_names>)
+        fn __varn_derive_check_fields<$impl_lt, $type_params>(
+            __varn_value: &$impl_lt $check_type_name<'static, $type_param_names>,
+            __varn_shorter: &$impl_lt mut $check_type_name<$impl_lt, $type_param_names>,
+        )
         $where_clause
         {
+            fn __varn_derive_shorten<T: ?::core::marker::Sized>(_: *mut T, _: *const T) {}
             $field_checks
         }
     };

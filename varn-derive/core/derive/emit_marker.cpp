@@ -1,5 +1,6 @@
 #include "derive/emit.h"
 
+#include "derive/attributes.h"
 #include "derive/lifetimes.h"
 #include "syntax/nodes.h"
 
@@ -17,6 +18,7 @@ bool checked_as_varnable(const TypeNames& names) { return names.lifetime || name
 // `…(&raw const self.field);` (`output.field` for the second check).
 void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
                   const Analysis& a, const Tree& input, const Field& f, std::string_view packed_place) {
+  append_lint_attributes(input, f.node, LintLevels::All, out);
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
   append_replacing_lifetime(out, a.lt_param_name, input, f.type, static_lifetime);
   out.punct('>');
@@ -42,7 +44,19 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
       case Hole::VarnableArms: write_arms(out, true); return;
       case Hole::StaticArms: write_arms(out, false); return;
       case Hole::Checked: write_checked(out); return;
-      VARN_SHARED_HOLES(VARN_HOLE_CASE)
+      case Hole::ImplAttributes: write_impl_attributes(out); return;
+      case Hole::ImplLt:
+      case Hole::MutLt:
+      case Hole::TypeName:
+      case Hole::CallbackParam:
+      case Hole::Varnable:
+      case Hole::TypeParams:
+      case Hole::TypeParamNames:
+      case Hole::StaticBounds:
+      case Hole::WherePredicates:
+      case Hole::ImplFor:
+      case Hole::WhereClause:
+      case Hole::TransformMut:
         SharedHoleWriter::write(hole, out);
         return;
       VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
@@ -56,7 +70,19 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
       case Hole::VarnableArms: return arms_size(true);
       case Hole::StaticArms: return arms_size(false);
       case Hole::Checked: return a_.packed ? 1 : 4;
-      VARN_SHARED_HOLES(VARN_HOLE_CASE)
+      case Hole::ImplAttributes: return impl_attributes_size();
+      case Hole::ImplLt:
+      case Hole::MutLt:
+      case Hole::TypeName:
+      case Hole::CallbackParam:
+      case Hole::Varnable:
+      case Hole::TypeParams:
+      case Hole::TypeParamNames:
+      case Hole::StaticBounds:
+      case Hole::WherePredicates:
+      case Hole::ImplFor:
+      case Hole::WhereClause:
+      case Hole::TransformMut:
         return SharedHoleWriter::size(hole);
       VARN_FIELD_CHECK_HOLES(VARN_HOLE_CASE)
         return 0;
@@ -66,6 +92,28 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
 
  private:
   size_t type_size(const Field& f) const { return NodeView(input_, f.type).tokens().size(); }
+
+  // The type's lint attributes, and the allowances of its variants and
+  // fields: the where clause repeats field types, which no attribute can
+  // reach there, so what a field allows is allowed in all the impl.
+  void write_impl_attributes(TokenBuilder& out) const {
+    SharedHoleWriter::write(Hole::ImplAttributes, out);
+    const Structure& s = a_.structure;
+    if (!s.is_struct())
+      for (const Variant& variant : s.variants) append_lint_attributes(input_, variant.node, LintLevels::Allowed, out);
+    for (const Field& f : s.fields) append_lint_attributes(input_, f.node, LintLevels::Allowed, out);
+  }
+
+  // At most what write_impl_attributes writes, and what the arms and
+  // checks repeat of the same attributes.
+  size_t impl_attributes_size() const {
+    const Structure& s = a_.structure;
+    size_t size = SharedHoleWriter::size(Hole::ImplAttributes);
+    if (!s.is_struct())
+      for (const Variant& variant : s.variants) size += 3 * lint_attribute_tokens(input_, variant.node);
+    for (const Field& f : s.fields) size += 2 * lint_attribute_tokens(input_, f.node);
+    return size;
+  }
 
   // What write_bounds writes, token for token.
   size_t bounds_size() const {
@@ -141,6 +189,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     }
     out.ident("match").ident(scrutinee).open(Delimiter::Brace);
     for (const Variant& variant : s.variants) {
+      if (!s.is_struct()) append_lint_attributes(input_, variant.node, LintLevels::All, out);
       append_pattern(a_.type_name, s, variant, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Field* f = s.begin(variant); f != s.end(variant); ++f)
@@ -166,13 +215,11 @@ TokenStream emit_marker(const Analysis& a, const Tree& input) {
         #[inline]
         fn transform(&$impl_lt self) -> &$impl_lt Self::Output {
             if false {
-                #[allow(dead_code)]
                 fn __varn_derive_require_varnable<$impl_lt: $impl_lt, T: $varnable<$impl_lt>,>(_t: *const $checked) {}
                 $varnable_arms
             }
             let output = unsafe { ::core::mem::transmute::<&$impl_lt Self, &$impl_lt Self::Output>(self) };
             if false {
-                #[allow(dead_code)]
                 fn __varn_derive_require_static<$impl_lt: $impl_lt, T: 'static,>(_t: *const $checked) {}
                 $static_arms
             }

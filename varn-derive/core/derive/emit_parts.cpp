@@ -1,3 +1,4 @@
+#include "derive/attributes.h"
 #include "derive/bounds.h"
 #include "derive/emit.h"
 #include "derive/lifetimes.h"
@@ -7,14 +8,6 @@
 namespace varn::emit_parts {
 
 namespace {
-
-// Every type and const parameter without its default, comma-separated.
-void write_type_params(const Analysis& a, const Tree& input, TokenBuilder& out) {
-  for (size_t i = 0; i < a.params.size(); ++i) {
-    if (i > 0) out.punct(',');
-    append_param_without_default(a, input, a.params[i], out);
-  }
-}
 
 void write_type_param_names(const Analysis& a, TokenBuilder& out) {
   for (size_t i = 0; i < a.params.size(); ++i) {
@@ -39,6 +32,7 @@ void write_where_predicates(const Analysis& a, const Tree& input, TokenBuilder& 
 // The impl header every shape starts with, up to the type's arguments.
 const OutputTemplate& impl_for() {
   static constexpr std::string_view kText = R"(
+    $impl_attributes
     unsafe impl<$impl_lt, $type_params> $varnable<$impl_lt> for $type_name
   )";
   static const OutputTemplate kImplFor(kText);
@@ -97,6 +91,13 @@ size_t type_param_count(const std::vector<GenericParam>& params) {
 
 }  // namespace
 
+void append_params(const Analysis& a, const Tree& input, ParamForm form, TokenBuilder& out) {
+  for (size_t i = 0; i < a.params.size(); ++i) {
+    if (i > 0) out.punct(',');
+    append_param_without_default(a, input, a.params[i], form, out);
+  }
+}
+
 void append_varnable_path(const Analysis& a, TokenBuilder& out, Span span) {
   // Absolute, so that no name of the user's where the derive expands can
   // stand for the crate.
@@ -114,10 +115,11 @@ void SharedHoleWriter::write(Hole hole, TokenBuilder& out) const {
     case Hole::TypeName: out.ident(a_.type_name); return;
     case Hole::CallbackParam: out.ident(a_.callback_param); return;
     case Hole::Varnable: append_varnable_path(a_, out); return;
-    case Hole::TypeParams: write_type_params(a_, input_, out); return;
+    case Hole::TypeParams: append_params(a_, input_, ParamForm::AsWritten, out); return;
     case Hole::TypeParamNames: write_type_param_names(a_, out); return;
     case Hole::StaticBounds: write_static_bounds(a_, out); return;
     case Hole::WherePredicates: write_where_predicates(a_, input_, out); return;
+    case Hole::ImplAttributes: append_lint_attributes(input_, input_.root, LintLevels::All, out); return;
     case Hole::ImplFor: impl_for().write(out, *this); return;
     case Hole::WhereClause: where_clause().write(out, *this); return;
     case Hole::TransformMut: transform_mut_by_cast().write(out, *this); return;
@@ -138,6 +140,7 @@ size_t SharedHoleWriter::size(Hole hole) const {
     case Hole::TypeParamNames: return 2 * a_.params.size();
     case Hole::StaticBounds: return 5 * type_param_count(a_.params);
     case Hole::WherePredicates: return total_token_count(input_, a_.where_predicates);
+    case Hole::ImplAttributes: return lint_attribute_tokens(input_, input_.root);
     case Hole::ImplFor: return impl_for().size(*this);
     case Hole::WhereClause: return where_clause().size(*this);
     case Hole::TransformMut: return transform_mut_by_cast().size(*this);

@@ -28,7 +28,8 @@ FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input) {
   std::vector<NodeId> checked_types;  // of the fields checked so far that have no `#[cfg]`
   for (size_t i = 0; i < s.fields.size(); ++i) {
     const Field& f = s.fields[i];
-    if (!f.names.lifetime || f.names.macro || f.covariant_by_form) continue;
+    // A macro's tokens may name the lifetime, in whatever form.
+    if (!f.names.macro && (!f.names.lifetime || f.covariant_by_form)) continue;
     if (!s.variants[f.variant].has_cfg && !f.has_cfg) {
       bool repeated = false;
       for (NodeId earlier : checked_types) repeated = repeated || same_type_tokens(input, earlier, f.type);

@@ -30,10 +30,11 @@ class FieldCheckPlan {
 
 // Left out, since none of them could be what the compiler reports first:
 // fields that do not name the lifetime (also those that reach it only
-// through `Self`), fields covariant by their form alone, fields holding a
-// macro invocation, whose tokens the derive cannot rewrite, and fields
-// written with the tokens of an earlier field's type, unless a `#[cfg]`
-// stands on either. No field is checked when the bounds name `Self`.
+// through `Self`), fields covariant by their form alone, and fields written
+// with the tokens of an earlier field's type, unless a `#[cfg]` stands on
+// either. A field holding a macro invocation is checked, whatever the rest
+// of its type: the macro's tokens may name the lifetime in any form. No
+// field is checked when the bounds name `Self`.
 FieldCheckPlan plan_field_check(const Analysis& a, const Tree& input);
 
 }  // namespace varn

@@ -4,8 +4,9 @@
 #pragma once
 
 // Filled by every shape (emit.h's SharedHoleWriter). The first of them are
-// the analysis values; the last three, shared templates: the impl header up
-// to the type's arguments, `where` and the bounds every shape has, the
+// the analysis values and the user's lint attributes that stand on the
+// implementation; the last three, shared templates: the impl header up to
+// the type's arguments, `where` and the bounds every shape has, the
 // `transform_mut` by cast.
 #define VARN_SHARED_HOLES(X)                   \
   X(ImplLt, "impl_lt")                         \
@@ -17,6 +18,7 @@
   X(TypeParamNames, "type_param_names")        \
   X(StaticBounds, "static_bounds")             \
   X(WherePredicates, "where_predicates")       \
+  X(ImplAttributes, "impl_attributes")         \
   X(ImplFor, "impl_for")                       \
   X(WhereClause, "where_clause")               \
   X(TransformMut, "transform_mut")
@@ -31,6 +33,7 @@
 // The automatic shape's field check item (emit_field_check.cpp).
 #define VARN_FIELD_CHECK_HOLES(X)              \
   X(CheckAttributes, "check_attributes")       \
+  X(CheckTypeName, "check_type_name")          \
   X(FieldChecks, "field_checks")
 
 #define VARN_HOLES(X) VARN_SHARED_HOLES(X) VARN_MARKER_HOLES(X) VARN_FIELD_CHECK_HOLES(X)

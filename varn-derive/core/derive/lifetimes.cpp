@@ -24,6 +24,16 @@ bool is_label(NodeKind parent) {
   return parent == NodeKind::Label || parent == NodeKind::ExprBreak || parent == NodeKind::ExprContinue;
 }
 
+// A bound of a trait object written without `dyn` (`Tr + 'a`, `'a + Tr`),
+// which old editions allow: the compiler reads the object by the edition
+// of its span, which its first and last bounds give, so a lifetime made in
+// their place keeps the user's span.
+bool bounds_bare_object(const Tree& tree, NodeId parent) {
+  if (tree.kind(parent) != NodeKind::TypeTraitObject) return false;
+  const Element first = *tree.begin(parent);
+  return !(first.is_token() && tree.token(first.as_token()).is_ident("dyn"));
+}
+
 }  // namespace
 
 Lifetime static_lt() { return Lifetime{Ident{"static", false, Span::call_site()}}; }
@@ -52,7 +62,12 @@ void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tre
       continue;
     const LifetimeView lifetime(tree, owner);
     out.copy(tree, run, lifetime.apostrophe());
-    out.punct('\'', Spacing::Joint, replacement.span()).ident(replacement.ident);
+    if (bounds_bare_object(tree, walk.owner_parent())) {
+      out.punct('\'', Spacing::Joint, tree.token(lifetime.apostrophe()).span);
+      out.ident(Ident{replacement.ident.text, replacement.ident.raw, tree.token(lifetime.name()).span});
+    } else {
+      out.punct('\'', Spacing::Joint, replacement.span()).ident(replacement.ident);
+    }
     run = lifetime.name() + 1;
     walk.next();
   }

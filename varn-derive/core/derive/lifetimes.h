@@ -23,8 +23,10 @@ Ident ignored_lifetime_ident();
 
 // Appends the tokens of the type at `ty` with every lifetime named `target`
 // (raw prefix ignored on the lifetimes met; a raw target matches nothing)
-// made `replacement`, with the replacement's spans. Every other token keeps
-// its own span; labels and macro invocation tokens are left as written. A copied
+// made `replacement`, with the replacement's spans (but a bound of a trait
+// object written without `dyn`, which keeps the user's spans, so that the
+// object is read by the user's edition). Every other token keeps its own
+// span; labels and macro invocation tokens are left as written. A copied
 // punctuation mark joined to a replaced lifetime or to the token after the
 // type stands alone (TokenBuilder::copy).
 void append_replacing_lifetime(TokenBuilder& out, const Ident& target, const Tree& tree, NodeId ty,

@@ -1,7 +1,5 @@
 #include "derive/structure.h"
 
-#include <cstring>
-
 #include "derive/attributes.h"
 #include "derive/panic.h"
 #include "syntax/nodes.h"
@@ -61,8 +59,6 @@ class StructureBuilder {
     const FieldView view(tree_, node);
     const NodeId type = view.type();
     const std::optional<TokenIndex> name = view.name();
-    char binding[32] = "__binding_";
-    char* const end = write_decimal(binding + std::strlen(binding), index);
     const TypeScan scan = scan_type(target_.lifetime, target_.type_params, tree_, type);
     if (underscore_count_ < scan.underscore_count) underscore_count_ = scan.underscore_count;
     Field& f = out.fields.emplace_back();
@@ -71,7 +67,7 @@ class StructureBuilder {
     f.variant = static_cast<uint32_t>(out.variants.size());
     f.index = index;
     if (name) f.name = Ident::from_token(tree_.token(*name));
-    f.binding = Ident{std::string(binding, end), false, Span::call_site_at(tree_.token(tree_.first_token(node)).span)};
+    f.binding = numbered_name("__binding_", index, Span::call_site_at(tree_.token(tree_.first_token(node)).span));
     f.names = scan.names;
     f.covariant_by_form = scan.covariant_by_form;
     if (target_.with_lifetime) {
@@ -115,15 +111,24 @@ Structure build_structure(const DeriveInput& input, FieldScanTarget target, size
 }
 
 void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out) {
-  out.ident(type_name);
-  if (!v.name.text.empty()) out.op("::").ident(v.name);
+  out.ident(at_call_site(type_name));
+  if (!v.name.text.empty()) out.op("::").ident(at_call_site(v.name));
   if (v.shape == FieldsShape::Unit) return;
   out.open(v.shape == FieldsShape::Named ? Delimiter::Brace : Delimiter::Paren);
   for (const Field* f = s.begin(v); f != s.end(v); ++f) {
-    if (!f->name.text.empty()) out.ident(f->name).punct(':');
+    if (!f->name.text.empty()) out.ident(at_call_site(f->name)).punct(':');
     out.ident(f->binding).punct(',');
   }
   out.close();
+}
+
+Ident numbered_name(std::string_view prefix, size_t n, Span span) {
+  char digits[20];
+  const char* const end = write_decimal(digits, n);
+  std::string name;
+  name.reserve(prefix.size() + static_cast<size_t>(end - digits));
+  name.append(prefix.data(), prefix.size()).append(digits, static_cast<size_t>(end - digits));
+  return Ident{std::move(name), false, span};
 }
 
 void append_field_key(const Field& f, TokenBuilder& out) {

@@ -74,8 +74,13 @@ struct FieldScanTarget {
 Structure build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count);
 
 // `Name { field: __binding_0, … }`, `Name::Variant(__binding_0, …)` or the
-// bare path of a unit variant: every field bound by value.
+// bare path of a unit variant: every field bound by value. The names are
+// the user's, written at the call site (at_call_site), so that a
+// deprecated variant or field does not warn for the derive's pattern.
 void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out);
+
+// `prefix` and `n` in decimal, at `span`: `__binding_0`.
+Ident numbered_name(std::string_view prefix, size_t n, Span span);
 
 // A field's key in a pattern (`{ key: binding }`) or a place (`base.key`):
 // a named field's name as written, with its own span, whose edition decides

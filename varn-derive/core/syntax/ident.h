@@ -28,6 +28,23 @@ struct Ident {
   bool is(std::string_view word) const { return !raw && text == word; }
 };
 
+// True for the words that a later edition than 2015 makes keywords
+// (`async`, `await`, `dyn`, `try`, `gen`): a name the user wrote in 2015
+// may be one, and written again where the derive's own edition reads it,
+// it must be raw.
+inline bool is_later_keyword(std::string_view word) {
+  return word == "async" || word == "await" || word == "dyn" || word == "try" || word == "gen";
+}
+
+// The name as the derive writes it where the derive's edition reads it:
+// resolved at the call site, reported where the user wrote it, and raw
+// where a later edition makes the word a keyword. Names so made never
+// warn of the user's deprecated items, as the compiler skips deprecation in
+// what a derive expands to.
+inline Ident at_call_site(const Ident& name) {
+  return Ident{name.text, name.raw || is_later_keyword(name.text), Span::call_site_at(name.span)};
+}
+
 // An apostrophe joined to an identifier; both carry the lifetime's span.
 struct Lifetime {
   Ident ident;

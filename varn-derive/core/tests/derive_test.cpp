@@ -73,8 +73,7 @@ TEST(DeriveHoles, EveryTemplateBuilds) {
     const char* made;  // a token that only that template makes
   } cases[] = {
       {"struct A<T>(T);", "Sized"},
-      {"struct B<'a, T: Clone>(Cell<&'a T>);", "multiple_bound_locations"},
-      {"struct B<'a>(Cell<&'a u8>);", "__varn_derive_check_fields"},
+      {"#[allow(unused)] struct B<'a>(Cell<&'a u8>);", "__varn_derive_check_fields"},
       {"#[varn(prove_covariance_manually)] struct C<'a, T>(&'a T);", "__varn_derive_require_static"},
   };
   for (const Case& c : cases) {
@@ -251,7 +250,33 @@ TEST(DeriveHoles, RewrittenBoundsCarryTheirSpans) {
   for (size_t i : {13, 14, 17}) EXPECT_EQ(out.tokens[i].span, Span::call_site()) << i;
   EXPECT_EQ(out.tokens[15].span, apostrophe.span);
   EXPECT_EQ(out.tokens[16].span, name.span);
-  EXPECT_EQ(out.tokens[18].span, read.span);
+  // A trait's path is written at the call site, reported where it was.
+  EXPECT_EQ(out.tokens[18].span, Span::call_site_at(read.span));
+}
+
+TEST(DeriveHoles, TraitPathsInBoundsAreWrittenAtTheCallSite) {
+  // Every token of a trait's path, but a leading `::` (which a 2015 path
+  // reads as the crate's root), `$crate`, `Self` and the paths inside a
+  // trait object written without `dyn`, whose span gives its edition.
+  const std::string source =
+      "struct S<'a, T: ::m::Tr + try::X + Self, U: AsRef<Y + Send> + AsRef<dyn Z>>(&'a T, U) where T: dollar_crate::W;";
+  TokenStream input = index_spanned(source);
+  for (Token& t : input.tokens)  // as the compiler hands over a macro's `$crate`
+    if (t.is_ident("dollar_crate")) t.text = "$crate";
+  const TokenStream out = varnable_derive(input).tokens;
+  size_t impl = 0;
+  while (!out.tokens[impl].is_ident("unsafe")) ++impl;
+  std::string moved, kept;
+  for (size_t i = impl; i < out.size(); ++i) {
+    const Token& t = out.tokens[i];
+    if (t.span.kind() == Span::Kind::CallSiteAt) moved += (t.raw ? "r#" : "") + t.text + " ";
+    if (t.span.kind() == Span::Kind::Input && t.kind != TokenKind::Open && t.kind != TokenKind::Close)
+      kept += t.text + " ";
+  }
+  EXPECT_EQ(moved, "m : : Tr r#try : : X AsRef AsRef Z : : W ");
+  // (with the type's and the parameters' names, which the implementation
+  // repeats as the user wrote them)
+  EXPECT_EQ(kept, "T : : : + + Self U : < Y + Send > + < dyn > S T U T U T : $crate S T U ");
 }
 
 TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
@@ -282,74 +307,93 @@ TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
 // The automatic shape's field check: what comes before `unsafe impl`.
 std::string field_check(const std::string& text) { return text.substr(0, text.find("unsafe impl")); }
 
-TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
+// What the check writes for a struct's field `key`, and for an enum's
+// field `key` bound as the N-th of its variant.
+std::string struct_check(const std::string& key) {
+  return "{ let __varn_field = &raw const __varn_value." + key + "; __varn_derive_shorten(&raw mut __varn_shorter." +
+         key + ", __varn_field); } ";
+}
+std::string enum_check(const std::string& n) {
+  return "__varn_derive_shorten(&raw mut *__varn_shorter_" + n + ", &raw const *__binding_" + n + "); ";
+}
+
+TEST(DeriveFieldCheck, ComparesEachFieldThatNamesTheLifetime) {
   const std::string head = "const _: () = { fn __varn_derive_check_fields";
+  const std::string shorten = "{ fn __varn_derive_shorten<T: ?::core::marker::Sized>(_: *mut T, _: *const T) {} ";
   struct Case {
-    const char* input;
-    const char* check;  // after `head`, up to the end of the item
-    bool allow_bounds = false;  // bounds in two places, which clippy asks to keep in one
+    std::string input;
+    std::string check;  // after `head`, up to the end of the item
   } cases[] = {
       // `&'a str` is covariant by its form: nothing to check.
       {"struct S<'a> { name: &'a str, n: u8, cell: Cell<&'a u8>, }",
-       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
-       "let _: *const Cell<&'varn u8> = &raw const __varn_value.cell; } };"},
+       "<'varn,>(__varn_value: &'varn S<'static,>, __varn_shorter: &'varn mut S<'varn,>,) where " + shorten +
+           struct_check("cell") + "} };"},
       {"struct S<'a>(u8, pub Option<&'a str>, (u8, &'a mut &'a u8));",
-       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
-       "let _: *const Option<&'varn str> = &raw const __varn_value.1; "
-       "let _: *const (u8, &'varn mut &'varn u8) = &raw const __varn_value.2; } };"},
-      // Variants with nothing to check share one arm.
+       "<'varn,>(__varn_value: &'varn S<'static,>, __varn_shorter: &'varn mut S<'varn,>,) where " + shorten +
+           struct_check("1") + struct_check("2") + "} };"},
+      // Pairs of different variants, and variants with nothing to check,
+      // share one arm.
       {"enum E<'a> { A, B(u8, Cow<'a, str>), C { r#type: Cell<&'a u8>, n: u8 }, D(u8), E {} }",
-       "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
-       "E::B { 1: __binding_1, .. } => { let _: *const Cow<'varn, str> = __binding_1; } "
-       "E::C { r#type: __binding_0, .. } => { let _: *const Cell<&'varn u8> = __binding_0; } "
-       "_ => {} } } };"},
-      // The parameters and bounds of the implementation; `Self` named, and
-      // checked last; what reaches the lifetime only through `Self` or a
-      // macro left out, and a type met before.
+       "<'varn,>(__varn_value: &'varn E<'static,>, __varn_shorter: &'varn mut E<'varn,>,) where " + shorten +
+           "match (__varn_value, &mut *__varn_shorter) { "
+           "(E::B { 1: __binding_1, .. }, E::B { 1: __varn_shorter_1, .. }) => { " + enum_check("1") + "} "
+           "(E::C { r#type: __binding_0, .. }, E::C { r#type: __varn_shorter_0, .. }) => { " + enum_check("0") + "} "
+           "_ => {} } } };"},
+      {"enum E<'a> { A(Cell<&'a u8>) }",
+       "<'varn,>(__varn_value: &'varn E<'static,>, __varn_shorter: &'varn mut E<'varn,>,) where " + shorten +
+           "match (__varn_value, &mut *__varn_shorter) { "
+           "(E::A { 0: __binding_0, .. }, E::A { 0: __varn_shorter_0, .. }) => { " + enum_check("0") + "} } } };"},
+      // The parameters, with all their bounds in the where clause; `Self`
+      // checked last; what reaches the lifetime only through `Self` left
+      // out, and a type met before; a macro checked, whatever it holds.
       {"struct S<'a, T: Clone + 'a = u8, const N: usize = 2> where T: Tr<'a> { a: &'a [T; N], "
        "b: Option<Box<Self>>, c: Option<&'a Self>, d: m!('a), e: [Vec<&'a u8>; m!()], f: Vec<&'a T>, g: Vec<&'a T> }",
-       "<'varn, T: Clone + 'static, const N: usize>(__varn_value: &'varn S<'static, T, N>) "
-       "where T: 'static, for<'a> T: Tr<'a>, { "
-       "let _: *const Vec<&'varn T> = &raw const __varn_value.f; "
-       "let _: *const Option<&'varn S<'varn, T, N>> = &raw const __varn_value.c; } };",
-       true},
+       "<'varn, T, const N: usize>(__varn_value: &'varn S<'static, T, N>, __varn_shorter: &'varn mut S<'varn, T, N>,) "
+       "where T: Clone + 'static, T: 'static, for<'a> T: Tr<'a>, " + shorten + struct_check("d") + struct_check("e") +
+           struct_check("f") + struct_check("c") + "} };"},
       // What the configuration leaves out is left out of the check, and
       // stands in for no other field.
       {"enum E<'a> { #[cfg(x)] A(#[cfg(y)] Vec<&'a u8>), #[cfg(z)] B, C(Vec<&'a u8>) }",
-       "<'varn,>(__varn_value: &'varn E<'static,>) where { match __varn_value { "
-       "#[cfg(x)] E::A { #[cfg(y)] 0: __binding_0, .. } => { #[cfg(y)] let _: *const Vec<&'varn u8> = __binding_0; } "
-       "E::C { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } _ => {} } } };"},
+       "<'varn,>(__varn_value: &'varn E<'static,>, __varn_shorter: &'varn mut E<'varn,>,) where " + shorten +
+           "match (__varn_value, &mut *__varn_shorter) { "
+           "#[cfg(x)] (E::A { #[cfg(y)] 0: __binding_0, .. }, E::A { #[cfg(y)] 0: __varn_shorter_0, .. }) => { "
+           "#[cfg(y)] " + enum_check("0") + "} "
+           "(E::C { 0: __binding_0, .. }, E::C { 0: __varn_shorter_0, .. }) => { " + enum_check("0") + "} "
+           "_ => {} } } };"},
       {"enum E<'a> { A(Option<&'a Self>), B(Vec<&'a u8>) }",
-       "<'varn,>(__varn_value: &'varn E<'static,>) where { "
-       "match __varn_value { E::B { 0: __binding_0, .. } => { let _: *const Vec<&'varn u8> = __binding_0; } "
-       "_ => {} } "
-       "match __varn_value { E::A { 0: __binding_0, .. } => { let _: *const Option<&'varn E<'varn,>> = __binding_0; } "
-       "_ => {} } } };"},
+       "<'varn,>(__varn_value: &'varn E<'static,>, __varn_shorter: &'varn mut E<'varn,>,) where " + shorten +
+           "match (__varn_value, &mut *__varn_shorter) { "
+           "(E::B { 0: __binding_0, .. }, E::B { 0: __varn_shorter_0, .. }) => { " + enum_check("0") + "} _ => {} } "
+           "match (__varn_value, &mut *__varn_shorter) { "
+           "(E::A { 0: __binding_0, .. }, E::A { 0: __varn_shorter_0, .. }) => { " + enum_check("0") + "} _ => {} } "
+           "} };"},
       {"struct S<'a> { #[doc = \"x\"] #[cfg(y)] a: Vec<&'a u8>, b: Vec<&'a u8>, c: Vec<&'a u8> }",
-       "<'varn,>(__varn_value: &'varn S<'static,>) where { "
-       "#[cfg(y)] let _: *const Vec<&'varn u8> = &raw const __varn_value.a; "
-       "let _: *const Vec<&'varn u8> = &raw const __varn_value.b; } };"},
-      {"struct S<'a, T: Clone>(Vec<&'a T>);",
-       "<'varn, T: Clone>(__varn_value: &'varn S<'static, T>) where T: 'static, { "
-       "let _: *const Vec<&'varn T> = &raw const __varn_value.0; } };",
-       true},
-      {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: fn(&'a u8) }",
-       "<'_varn,>(__varn_value: &'_varn S<'static,>) where { "
-       "let _: *const fn(&'_varn u8) = &raw const __varn_value.x; } };"},
+       "<'varn,>(__varn_value: &'varn S<'static,>, __varn_shorter: &'varn mut S<'varn,>,) where " + shorten +
+           "#[cfg(y)] " + struct_check("a") + struct_check("b") + "} };"},
       {"struct S<'a, T: Clone> where T: Copy { x: Vec<&'a T> }",
-       "<'varn, T: Clone>(__varn_value: &'varn S<'static, T>) where T: 'static, T: Copy, { "
-       "let _: *const Vec<&'varn T> = &raw const __varn_value.x; } };",
-       true},
+       "<'varn, T>(__varn_value: &'varn S<'static, T>, __varn_shorter: &'varn mut S<'varn, T>,) "
+       "where T: Clone, T: 'static, T: Copy, " + shorten + struct_check("x") + "} };"},
+      {"struct S<'a> { f: for<'varn> fn(&'varn u8), x: fn(&'a u8) }",
+       "<'_varn,>(__varn_value: &'_varn S<'static,>, __varn_shorter: &'_varn mut S<'_varn,>,) where " + shorten +
+           struct_check("x") + "} };"},
+      // The type's lint levels, an `#[expect]` as an `#[allow]`, since its
+      // lint may fire on the type alone; no other attribute.
+      {"#[derive(Debug)] #[expect(dead_code, reason = \"kept\")] #[deny(unused)] #[doc = \"d\"] struct S<'a>(Vec<&'a u8>);",
+       "<'varn,>(__varn_value: &'varn S<'static,>, __varn_shorter: &'varn mut S<'varn,>,) where " + shorten +
+           struct_check("0") + "} };"},
   };
   for (const Case& c : cases) {
     const std::string out = expand(c.input);
     std::string want = head + c.check;
-    if (c.allow_bounds) want.insert(want.find("fn "), "#[allow(clippy::multiple_bound_locations)] ");
+    if (c.input.find("#[expect") != std::string::npos) {  // on the check, and on the implementation after it
+      const std::string levels = "#[allow(dead_code, reason = \"kept\")] #[deny(unused)] ";
+      want = levels + want + " " + levels;
+    }
     EXPECT_EQ(field_check(out), token_text(want) + " ") << c.input;
   }
   // No check: nothing names the lifetime, it is lifetime-free or marked,
   // or a bound names `Self`, which the check does not have.
-  for (const char* input : {"struct S<'a>(PhantomData<u8>);", "enum E<'a> {}", "struct S<'a> { x: m!('a) }",
+  for (const char* input : {"struct S<'a>(PhantomData<u8>);", "enum E<'a> {}",
                             "struct S<'a> { x: &'a str, y: [(&'a u8, *const &'a u8); 2], z: &'a mut u8 }",
                             "struct S<'a> { next: Option<Box<Self>> }", "struct S { x: &'static str }",
                             "#[varn(prove_covariance_manually)] struct S<'a> { x: &'a u8 }",
@@ -361,46 +405,41 @@ TEST(DeriveFieldCheck, ConvertsEachFieldThatNamesTheLifetime) {
 }
 
 TEST(DeriveFieldCheck, CaretsLandOnTheField) {
-  // The compiler reports a field it cannot convert at the declared type of
-  // a struct's field pointer, or at an enum field's binding: every token
-  // made there is located at the field's name, or at the first token of a
-  // tuple field's type. A named field keeps its own span, whose edition
-  // says whether it is a keyword.
+  // The compiler reports a field it cannot take at the shorter lifetime at
+  // the pointer to it that a struct's check makes, or at an enum field's
+  // binding: every token made for the field is located at its name, or at
+  // the first token of a tuple field's type. The type's and the variant's
+  // names are located at themselves, and no token of the user's is copied.
   struct Case {
     const char* input;
-    uint32_t caret;  // the input token the check reports at
+    uint32_t caret;    // the input token the check reports at
+    uint32_t variant;  // the variant's name, for an enum
   } cases[] = {
-      {"struct S<'a> { pub cell: Cell<&'a u8> }", 8},
-      {"struct S<'a>(pub Cell<&'a u8>);", 8},
-      {"enum E<'a> { A { cell: Cell<&'a u8> } }", 9},
-      {"enum E<'a> { B(u8, Cell<&'a u8>) }", 11},
+      {"struct S<'a> { pub cell: Cell<&'a u8> }", 8, 0},
+      {"struct S<'a>(pub Cell<&'a u8>);", 8, 0},
+      {"struct S<'a> { async: Cell<&'a u8> }", 7, 0},
+      {"enum E<'a> { A { cell: Cell<&'a u8> } }", 9, 7},
+      {"enum E<'a> { B(u8, Cell<&'a u8>) }", 11, 7},
   };
   for (const Case& c : cases) {
     const TokenStream out = varnable_derive(index_spanned(c.input)).tokens;
     const Span at = Span::call_site_at(Span::input(c.caret));
-    const bool is_enum = c.input[0] == 'e';
+    const Span type_name = Span::call_site_at(Span::input(1));
+    const Span variant = Span::call_site_at(Span::input(c.variant));
     size_t located = 0;
-    bool in_statement = false;
     for (size_t i = 0; i < out.size() && !out.tokens[i].is_ident("unsafe"); ++i) {
       const Token& t = out.tokens[i];
-      in_statement = (in_statement || t.is_ident("let")) && !t.is_punct(';');
-      const bool binding = t.kind == TokenKind::Ident && t.text.rfind("__binding_", 0) == 0;
-      if (binding || (t.is_ident("raw") && !is_enum) || (t.text == "'" && in_statement)) {
-        ++located;
-        EXPECT_EQ(t.span, at) << c.input << " token " << i;
-      }
-      if (t.is_punct('*') && !is_enum) {  // `* const` and the type's made lifetime
-        EXPECT_EQ(t.span, at) << c.input;
-        EXPECT_EQ(out.tokens[i + 1].span, at) << c.input;
-      }
-      if (t.is_ident("raw")) {  // `& raw const __varn_value .` and the field
-        for (size_t j = i - 1; j < i + 4; ++j) EXPECT_EQ(out.tokens[j].span, at) << c.input << " token " << j;
-        const Token& field = out.tokens[i + 4];
-        EXPECT_EQ(field.span, field.kind == TokenKind::Literal ? at : Span::input(c.caret)) << c.input;
-      }
+      if (t.span == at) ++located;
+      const bool elsewhere = t.span != at && t.span != Span::call_site() && t.span != type_name &&
+                             !(c.variant != 0 && t.span == variant);
+      EXPECT_FALSE(elsewhere) << c.input << " token " << i << " " << t.text;
+      // A name written at the call site is raw where a later edition makes
+      // it a keyword.
+      if (t.text == "async") EXPECT_TRUE(t.raw) << c.input;
     }
-    // The binding twice, or the pointer once; and the lifetime.
-    EXPECT_EQ(located, is_enum ? 3u : 2u) << c.input;
+    // For a struct, two statements of the field's; for an enum, the two
+    // bindings in the patterns and one statement.
+    EXPECT_GE(located, 14u) << c.input;
   }
 }
 
@@ -658,12 +697,16 @@ TEST(Derive, SpansOfCopiedAndMadeTokens) {
   Span field_span = span_of("first");
   TokenStream out = varnable_derive(std::move(input)).tokens;
   bool saw_binding = false;
+  size_t in_patterns = 0;
   for (const Token& t : out.tokens) {
+    // The implementation names the type as the user wrote it; its patterns
+    // write the names at the call site, located at the user's.
     if (t.is_ident("Pair")) {
-      EXPECT_EQ(t.span, name_span);
+      EXPECT_TRUE(t.span == name_span || t.span == Span::call_site_at(name_span));
+      in_patterns += t.span == Span::call_site_at(name_span);
     }
     if (t.is_ident("first")) {
-      EXPECT_EQ(t.span, field_span);
+      EXPECT_EQ(t.span, Span::call_site_at(field_span));
     }
     if (t.is_ident("__binding_0")) {
       saw_binding = true;
@@ -674,6 +717,7 @@ TEST(Derive, SpansOfCopiedAndMadeTokens) {
     }
   }
   EXPECT_TRUE(saw_binding);
+  EXPECT_EQ(in_patterns, 2u);
 }
 
 TEST(Derive, CopiedPunctuationJoinsOnlyItsSuccessor) {

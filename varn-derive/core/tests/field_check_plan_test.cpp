@@ -47,8 +47,8 @@ TEST(FieldCheckPlan, WhatIsCheckedAndInWhatOrder) {
        "a b d e | "},
       // `Self` last, whatever its place.
       {"struct L<'a> { next: Option<Box<(Self, &'a u8)>>, cell: Cell<&'a u8> }", "cell | next "},
-      // A macro's tokens cannot be rewritten.
-      {"struct M<'a> { a: m!(&'a u8), b: Vec<[u8; m!()]>, c: Vec<&'a u8> }", "c | "},
+      // A macro may name the lifetime, in any form.
+      {"struct M<'a> { a: m!(&'a u8), b: Vec<[u8; m!()]>, c: Vec<&'a u8>, d: &'a m!() }", "a b c d | "},
       // A `#[cfg]` keeps a repeated type: the configuration may drop the
       // first of them.
       {"struct C<'a> { a: Cell<&'a u8>, #[cfg(x)] b: Cell<&'a u8>, c: Cell<&'a u8> }", "a b | "},
