@@ -5,7 +5,9 @@
 # scripts/test-msrv.sh. What is missing it installs when it can (the
 # system's packages as root with apt-get, the declared Rust as Debian's
 # rustc-web and cargo-web of that version, clippy with rustup), saying
-# what; otherwise it says what to install and exits non-zero. With
+# what; otherwise it says what to install and exits non-zero. It also adds
+# rust-analyzer with rustup, for scripts/test-ide.sh, which is skipped
+# without it: a machine that cannot have it still runs every other test. With
 # VARN_NO_INSTALL=1 it installs nothing, only checks. The first step of
 # scripts/test-all.sh.
 #   scripts/setup.sh
@@ -103,6 +105,19 @@ elif ! has_clippy; then
   has_clippy || rust_problem="clippy (rustup component add clippy)"
 fi
 
+ide=""
+if [ -z "$rust_problem" ]; then
+  if ! rust-analyzer --version >/dev/null 2>&1 && command -v rustup >/dev/null && [ "${VARN_NO_INSTALL:-}" != 1 ]; then
+    echo "setup: missing rust-analyzer; installing with rustup"
+    rustup component add rust-analyzer || echo "setup: rustup could not add rust-analyzer; scripts/test-ide.sh will be skipped"
+  fi
+  if rust-analyzer --version >/dev/null 2>&1; then
+    ide=", rust-analyzer"
+  else
+    echo "setup: no rust-analyzer (rustup component add rust-analyzer): scripts/test-ide.sh will be skipped"
+  fi
+fi
+
 if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   {
     if [ ${#missing[@]} -gt 0 ] && can_install && [ -n "${installed:-}" ]; then
@@ -120,4 +135,4 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   } >&2
   exit 1
 fi
-echo "setup: CMake, Ninja, Make, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"
+echo "setup: CMake, Ninja, Make, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy$ide, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"

@@ -2,8 +2,9 @@
 # Runs every test: the C++ core's unit tests (plain and under AddressSanitizer
 # + UndefinedBehaviorSanitizer), the checks over the corpus of real type
 # definitions, the Rust crates' tests, compiled by rustc (and once more with
-# the oldest Rust the crates declare), and a short, repeatable run of every
-# fuzz target (VARN_FUZZ_RUNS runs each). It first checks that the machine
+# the oldest Rust the crates declare), where rust-analyzer navigates from
+# what the derive writes, and a short, repeatable run of every fuzz target
+# (VARN_FUZZ_RUNS runs each). It first checks that the machine
 # has what they need and installs what is missing when it can
 # (scripts/setup.sh; VARN_NO_INSTALL=1 only checks). The corpus is the
 # repository's sample, corpus/, unless VARN_CORPUS names another folder.
@@ -112,6 +113,7 @@ step "Rust crates: tests compiled by rustc" rust_tests
 step "Rust crates on the oldest Rust they declare" scripts/test-msrv.sh
 step "Build script: the toolchain's variables, wrappers and failures, through cargo" scripts/test-build-env.sh
 step "Generated code: no warning, no clippy lint" scripts/lint-generated.sh
+step "rust-analyzer: navigation from the derive's methods lands at the derive" scripts/test-ide.sh
 
 # A fixed number of runs from a fixed seed, so the step repeats exactly;
 # longer, open-ended runs: scripts/fuzz.sh SECONDS.
