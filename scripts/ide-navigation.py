@@ -40,10 +40,26 @@ TYPES = ("Plain", "Borrowed", "Marked")
 LOG = ROOT / "target-ide" / "rust-analyzer.log"
 
 
+def library_sources():
+    """Sources of the standard library for rust-analyzer, which needs them
+    to resolve `#[derive]` at all: the toolchain's own (rustup's rust-src)
+    when it has them, else a Debian package's (rust-web-src, rust-src);
+    None when there are none. Left to find them itself, rust-analyzer adds
+    rustup's rust-src component, whose sources rustc then quotes in its
+    diagnostics, which the compile-fail snapshots do not hold."""
+    sysroot = subprocess.run(["rustc", "--print", "sysroot"], capture_output=True, text=True, check=True)
+    own = pathlib.Path(sysroot.stdout.strip()) / "lib" / "rustlib" / "src" / "rust" / "library"
+    debian = sorted(pathlib.Path("/usr/src").glob("rustc-*/library"))
+    for library in [own] + debian[::-1]:
+        if (library / "core" / "src" / "lib.rs").exists():
+            return library
+    return None
+
+
 class Server:
     """A rust-analyzer language server and the messages it sends."""
 
-    def __init__(self, jobs):
+    def __init__(self, jobs, library):
         LOG.parent.mkdir(exist_ok=True)
         env = dict(os.environ, CARGO_TARGET_DIR=str(ROOT / "target-ide"), CARGO_BUILD_JOBS=str(jobs))
         self.log = open(LOG, "w")
@@ -52,7 +68,8 @@ class Server:
         self.messages = queue.Queue()
         self.next_id = 0
         self.status = {}
-        self.config = {"checkOnSave": False, "cachePriming": {"enable": False}, "numThreads": jobs}
+        self.config = {"checkOnSave": False, "cachePriming": {"enable": False}, "numThreads": jobs,
+                       "cargo": {"sysrootSrc": str(library)}}
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -218,7 +235,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("VARN_JOBS", os.cpu_count() or 1)))
     args = parser.parse_args()
-    server = Server(args.jobs)
+    library = library_sources()
+    if library is None:
+        print("ide-navigation.py: skipped: no sources of the standard library for rust-analyzer "
+              "(Debian: apt-get install rust-web-src, which scripts/setup.sh does; rustup component add rust-src "
+              "would change what rustc quotes in the compile-fail snapshots)")
+        return 0
+    print(f"the standard library's sources: {library}")
+    server = Server(args.jobs, library)
     failed = 0
     try:
         uri = FIXTURE.as_uri()

@@ -2,9 +2,10 @@
 # Asks rust-analyzer where navigation from what the derive writes lands: the
 # definitions of the methods at their calls and the implementations of the
 # trait's items, in the crate varn-tests/ide (scripts/ide-navigation.py says
-# what it accepts). Skipped, saying so, when rust-analyzer is not installed
-# and could not be (scripts/setup.sh adds rustup's rust-analyzer component).
-# Builds go to target-ide/.
+# what it accepts). Skipped, saying so, when rust-analyzer or the standard
+# library's sources it reads are not installed and could not be
+# (scripts/setup.sh adds rustup's rust-analyzer component and Debian's
+# rust-web-src). Builds go to target-ide/.
 #   scripts/test-ide.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
