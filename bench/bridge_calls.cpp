@@ -6,14 +6,19 @@
 // bridge (`Ident::new`, `Punct::new`, `Group::new` and `set_span` keep a
 // value in the macro and cross nothing until a collect carries it over).
 //
-//   bridge_calls SHAPE FIELDS      one struct (shape lifetime_free,
-//                                  automatic or marker) of FIELDS fields
-//   bridge_calls FILE...           the definition in each file
+//   bridge_calls [--no-text] SHAPE FIELDS   one struct (shape lifetime_free,
+//                                           automatic or marker) of FIELDS
+//                                           fields
+//   bridge_calls [--no-text] FILE...        the definition in each file
+//
+// --no-text: the output the bridge asks for where the compiler's parse
+// does not keep the call-site span (rust-analyzer), every token a record.
 //
 // One line per definition. Exit status 2 when a definition cannot be read or
 // its output is not a token stream.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -71,12 +76,13 @@ void finish(Level& level, Calls& calls) {
   }
 }
 
-bool count(const std::string& source, Calls& calls) {
+bool count(const std::string& source, uint32_t flags, Calls& calls) {
   auto lexed = lex(source);
   if (!std::holds_alternative<Lexed>(lexed)) return false;
   const TokenStream& input = std::get<Lexed>(lexed).tokens;
   const std::string wire = encode_input(input);
-  const std::string out = take_output(varn_derive_expand(reinterpret_cast<const uint8_t*>(wire.data()), wire.size()));
+  const std::string out =
+      take_output(varn_derive_expand(reinterpret_cast<const uint8_t*>(wire.data()), wire.size(), flags));
   if (out.size() < 8 || out[0] != 0) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(out.data());
   const uint32_t records = wire::read_u32le(bytes + 4);
@@ -154,23 +160,29 @@ void print(const char* what, const Calls& c) {
 
 int main(int argc, char** argv) {
   using varn::bench::Shape;
-  if (argc == 3) {
+  uint32_t flags = 0;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--no-text") == 0) {
+    flags = VARN_EXPAND_NO_TEXT;
+    ++first;
+  }
+  if (argc - first == 2) {
     for (Shape shape : {Shape::LifetimeFree, Shape::Automatic, Shape::Marker}) {
-      if (std::strcmp(argv[1], varn::bench::shape_name(shape)) != 0) continue;
+      if (std::strcmp(argv[first], varn::bench::shape_name(shape)) != 0) continue;
       Calls calls;
-      if (!count(varn::bench::definition(shape, std::strtoul(argv[2], nullptr, 10)), calls)) return 2;
-      print((std::string(argv[1]) + " " + argv[2]).c_str(), calls);
+      if (!count(varn::bench::definition(shape, std::strtoul(argv[first + 1], nullptr, 10)), flags, calls)) return 2;
+      print((std::string(argv[first]) + " " + argv[first + 1]).c_str(), calls);
       return 0;
     }
   }
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: bridge_calls SHAPE FIELDS | bridge_calls FILE...\n");
+  if (argc - first < 1) {
+    std::fprintf(stderr, "usage: bridge_calls [--no-text] SHAPE FIELDS | bridge_calls [--no-text] FILE...\n");
     return 2;
   }
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     Calls calls;
-    if (!in || !count(std::string(std::istreambuf_iterator<char>(in), {}), calls)) {
+    if (!in || !count(std::string(std::istreambuf_iterator<char>(in), {}), flags, calls)) {
       std::fprintf(stderr, "bridge_calls: cannot count %s\n", argv[i]);
       return 2;
     }

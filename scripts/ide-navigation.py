@@ -215,7 +215,8 @@ def judge(locations, expected, derives):
             text = lines[start["line"]][start["character"]:end["character"]] if start["line"] == end["line"] else None
         except OSError:
             lines, text = [], None
-        where = f"{path.relative_to(ROOT) if path.is_relative_to(ROOT) else path}:{start['line'] + 1}:{start['character'] + 1}"
+        shown = path.relative_to(ROOT) if path.is_relative_to(ROOT) else path
+        where = f"{shown}:{start['line'] + 1}:{start['character'] + 1}"
         described.append(f"{where} `{text}`" if text is not None else f"{where} (several lines)")
         if path == SOURCE and start["line"] in derives.values() and text is not None and "Varnable" in text:
             seen.update(name for name, line in derives.items() if line == start["line"])
@@ -270,7 +271,8 @@ def main():
                 print(f"    {problem}")
             failed += bool(problems)
         total = len(queries())
-        print(f"{total - failed} of {total} answers land only at a derive, the macro function's name or the trait crate")
+        print(f"{total - failed} of {total} answers land only at a derive, the macro function's name "
+              "or the trait crate")
     except Failure as e:
         server.stop()
         print(f"ide-navigation.py: {e}; the end of rust-analyzer's log ({LOG.relative_to(ROOT)}):", file=sys.stderr)
