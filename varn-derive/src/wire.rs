@@ -10,7 +10,8 @@
 //! This code runs at the opt-level of the user's build, unoptimised in every
 //! debug build, so it does as little as it can per token: no allocation, one
 //! copy of each text, and most of the output handed to the compiler as text
-//! that it parses in bulk.
+//! that it parses in bulk (where its parse gives the call-site span:
+//! `parse_keeps_call_site`).
 
 use std::sync::OnceLock;
 
