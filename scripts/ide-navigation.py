@@ -232,6 +232,21 @@ def judge(locations, expected, derives):
     return described, problems
 
 
+def wait_for_expansions(server, query, timeout):
+    """Until the first query's answer holds a place in the fixture: the
+    server may call itself idle between loading the workspace and loading
+    the proc macros it has built, and before then it knows no method of the
+    derive's."""
+    _, method, path, at, _ = query
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        answer = server.request(method, {"textDocument": {"uri": path.as_uri()}, "position": at}) or []
+        answer = [answer] if isinstance(answer, dict) else answer
+        if any(loc.get("uri", loc.get("targetUri")) == SOURCE.as_uri() for loc in answer):
+            return
+        time.sleep(1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("VARN_JOBS", os.cpu_count() or 1)))
@@ -260,7 +275,9 @@ def main():
         if server.status.get("health") not in (None, "ok"):
             print(f"rust-analyzer: {server.status.get('health')}: {server.status.get('message', '').strip()}")
         derives = derive_lines()
-        for what, method, path, at, expected in queries():
+        asked = queries()
+        wait_for_expansions(server, asked[0], timeout=300)
+        for what, method, path, at, expected in asked:
             locations = server.request(method, {"textDocument": {"uri": path.as_uri()}, "position": at}) or []
             if isinstance(locations, dict):
                 locations = [locations]
@@ -270,7 +287,7 @@ def main():
             for problem in problems:
                 print(f"    {problem}")
             failed += bool(problems)
-        total = len(queries())
+        total = len(asked)
         print(f"{total - failed} of {total} answers land only at a derive, the macro function's name "
               "or the trait crate")
     except Failure as e:
