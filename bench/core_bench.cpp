@@ -173,7 +173,7 @@ void bench_total(benchmark::State& state, Shape shape) {
   const Fixture& f = fixture(shape, state.range(0));
   const auto* bytes = reinterpret_cast<const uint8_t*>(f.wire_input.data());
   for (auto _ : state) {
-    VarnBuffer out = varn_derive_expand(bytes, f.wire_input.size());
+    VarnBuffer out = varn_derive_expand(bytes, f.wire_input.size(), 0);
     benchmark::DoNotOptimize(out.data);
     varn_buffer_free(out);
   }
@@ -201,7 +201,7 @@ std::vector<std::string> wire_inputs(const std::string& dir) {
 void bench_inputs(benchmark::State& state, const std::vector<std::string>* inputs) {
   for (auto _ : state) {
     for (const std::string& in : *inputs) {
-      VarnBuffer out = varn_derive_expand(reinterpret_cast<const uint8_t*>(in.data()), in.size());
+      VarnBuffer out = varn_derive_expand(reinterpret_cast<const uint8_t*>(in.data()), in.size(), 0);
       benchmark::DoNotOptimize(out.data);
       varn_buffer_free(out);
     }

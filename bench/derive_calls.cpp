@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   for (long r = 0; r < rounds; ++r) {
     for (const std::string& in : inputs) {
-      VarnBuffer out = varn_derive_expand(reinterpret_cast<const uint8_t*>(in.data()), in.size());
+      VarnBuffer out = varn_derive_expand(reinterpret_cast<const uint8_t*>(in.data()), in.size(), 0);
       bytes += out.len;
       varn_buffer_free(out);
     }

@@ -356,6 +356,7 @@ struct WireOutput {
   bool panicked = false;
   std::string message;
   TokenStream tokens;
+  size_t text_records = 0;
 };
 
 inline WireOutput wire_problem(std::string problem) {
@@ -452,6 +453,7 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
     if (has_text != (len != 0)) return wire_problem("text length does not fit the tag");
     if (tag == 7) {
       if (!append_text_run(out.tokens, text)) return wire_problem("malformed text record");
+      ++out.text_records;
       continue;
     }
     if (tag == 8) {
@@ -507,8 +509,8 @@ inline WireOutput decode_output(std::string_view bytes, const TokenStream& input
   return out;
 }
 
-inline WireOutput expand_through_c_api(std::string_view bytes, const TokenStream& input) {
-  VarnBuffer buffer = varn_derive_expand(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+inline WireOutput expand_through_c_api(std::string_view bytes, const TokenStream& input, uint32_t flags = 0) {
+  VarnBuffer buffer = varn_derive_expand(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), flags);
   if (buffer.data == nullptr) return wire_problem("null buffer");
   return decode_output(take_output(buffer), input);
 }
@@ -564,6 +566,15 @@ inline std::string check_expand(std::string_view bytes) {
           TokenStream{{(*direct)[i]}}, TokenStream{{wire.tokens[i]}}, true)) ++i;
       return at("the C ABI and the direct call disagree from token", i);
     }
+    // The form for a compiler whose parse does not keep the call-site span:
+    // the same tokens, none of them from text.
+    WireOutput records = expand_through_c_api(encode_input(input), input, VARN_EXPAND_NO_TEXT);
+    if (std::string problem = check_wire_output(records, input); !problem.empty())
+      return "lexed, through the C ABI without text: " + problem;
+    if (records.text_records != 0) return "text records in the output without text";
+    if (records.panicked != wire.panicked || records.message != wire.message ||
+        !same_tokens(records.tokens, wire.tokens, true))
+      return "the outputs with and without text disagree";
   }
   auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const Decoded decoded = decode_input(data, bytes.size());

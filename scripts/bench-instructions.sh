@@ -9,6 +9,9 @@
 # One struct per output shape at 1 to 10,000 fields (per field at 10,000),
 # then, when DIR is given or scripts/bench-rustc.py has left its inputs in
 # target-bench/rustc-bench/inputs, the mean over every definition there.
+# Last, the calls into the compiler that the bridge makes to rebuild each
+# struct's output (bench/bridge_calls), in rustc and where the bridge asks
+# for no text (rust-analyzer).
 # Builds build-bench (RelWithDebInfo, the core's units at the levels of
 # core/units.txt, as the build script compiles them) with VARN_BENCH=ON
 # first. Needs linux-perf or valgrind.
@@ -16,7 +19,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARN_BENCH=ON >/dev/null
-ninja -C "$build" bench/derive_calls >/dev/null
+ninja -C "$build" bench/derive_calls bench/bridge_calls >/dev/null
 calls=$build/bench/derive_calls
 
 # perf where it reads the hardware counter; callgrind, slower but as exact,
@@ -63,3 +66,19 @@ if [ -d "$dir" ]; then
   echo
   echo "over the $count definitions of $dir: $((total / count)) instructions per derive"
 fi
+
+calls() {  # ARGS...: the calls into the compiler bridge_calls counts
+  "$build/bench/bridge_calls" "$@" | sed -n 's/^[^:]*: \([0-9]*\) calls into the compiler.*/\1/p'
+}
+echo
+echo "calls into the compiler per derive, in rustc / without text (rust-analyzer)"
+echo
+echo "| fields | lifetime-free | automatic | marker |"
+echo "| ---: | ---: | ---: | ---: |"
+for fields in 1 10 100; do
+  row="| $fields"
+  for shape in lifetime_free automatic marker; do
+    row="$row | $(calls "$shape" "$fields") / $(calls --no-text "$shape" "$fields")"
+  done
+  echo "$row |"
+done

@@ -58,6 +58,14 @@ has_rustfmt() {
   cargo fmt --version >/dev/null 2>&1
 }
 
+# Sources of the standard library that rust-analyzer can read: the
+# toolchain's own (rustup's rust-src) or a Debian package's
+# (scripts/ide-navigation.py looks in the same places).
+has_library_sources() {
+  [ -e "$(rustc --print sysroot)/lib/rustlib/src/rust/library/core/src/lib.rs" ] ||
+    compgen -G "/usr/src/rustc-*/library/core/src/lib.rs" >/dev/null
+}
+
 # The oldest Rust the crates declare: the workspace's `rust-version`.
 declared_rust() {
   sed -n 's/^rust-version = "\([0-9.]*\)"$/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../Cargo.toml"

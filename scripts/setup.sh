@@ -5,8 +5,11 @@
 # crates declare (`rust-version`), for scripts/test-msrv.sh. What is missing
 # it installs when it can (the system's packages as root with apt-get, the
 # declared Rust as Debian's rustc-web and cargo-web of that version, clippy
-# and rustfmt with rustup), saying what; otherwise it says what to install and exits
-# non-zero. With VARN_NO_INSTALL=1 it installs nothing, only checks. The
+# and rustfmt with rustup), saying what; otherwise it says what to install
+# and exits non-zero. It also adds rust-analyzer with rustup and the
+# standard library's sources with apt-get, for scripts/test-ide.sh, which is
+# skipped without them: a machine that cannot have them still runs every
+# other test. With VARN_NO_INSTALL=1 it installs nothing, only checks. The
 # first step of scripts/test-all.sh.
 #   scripts/setup.sh
 set -euo pipefail
@@ -106,6 +109,38 @@ else
   done
 fi
 
+# rust-analyzer and the standard library's sources, which it needs to expand
+# a derive at all. Not rustup's rust-src component: rustc quotes the sources
+# it finds there in its diagnostics, which the compile-fail snapshots do not
+# hold. Debian's rust-web-src (of the installed rustc-web's version) puts
+# them where the rustup toolchain does not look.
+ide=""
+if [ -z "$rust_problem" ]; then
+  if ! rust-analyzer --version >/dev/null 2>&1 && command -v rustup >/dev/null && [ "${VARN_NO_INSTALL:-}" != 1 ]; then
+    echo "setup: missing rust-analyzer; installing with rustup"
+    rustup component add rust-analyzer || echo "setup: rustup could not add rust-analyzer"
+  fi
+  if ! has_library_sources && can_install; then
+    version=$(dpkg-query -W -f='${Version}' rustc-web 2>/dev/null || true)
+    package=rust-web-src${version:+=$version}
+    echo "setup: missing the standard library's sources, for rust-analyzer; installing with apt-get: $package"
+    log=$(mktemp)
+    for attempt in 1 2; do
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 "$package" >"$log" 2>&1 && break
+      [ $attempt -eq 2 ] || apt-get update -qq
+    done
+    has_library_sources || { cat "$log"; echo "setup: apt-get could not install $package"; }
+    rm -f "$log"
+  fi
+  if ! rust-analyzer --version >/dev/null 2>&1; then
+    echo "setup: no rust-analyzer (rustup component add rust-analyzer): scripts/test-ide.sh will be skipped"
+  elif ! has_library_sources; then
+    echo "setup: no sources of the standard library for rust-analyzer (Debian: rust-web-src): scripts/test-ide.sh will be skipped"
+  else
+    ide=", rust-analyzer"
+  fi
+fi
+
 if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   {
     if [ ${#missing[@]} -gt 0 ] && can_install && [ -n "${installed:-}" ]; then
@@ -123,4 +158,4 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "$rust_problem" ]; then
   } >&2
   exit 1
 fi
-echo "setup: CMake, Ninja, Make, Python 3, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy and rustfmt, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"
+echo "setup: CMake, Ninja, Make, Python 3, a C++17 compiler, GoogleTest, clang with libFuzzer, $(rustc --version | cut -d' ' -f1-2) with clippy and rustfmt$ide, $("$(declared_rust_bin)/rustc" --version | cut -d' ' -f1-2): all there"

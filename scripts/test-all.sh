@@ -6,11 +6,12 @@
 # with rust-src added to or removed from a copy of the toolchain), rustfmt
 # and clippy over the repository's own Rust, the build script through cargo,
 # the lint checks of the generated code (alone, and beside the same types
-# without the derive), and a short, repeatable run of every fuzz target
-# (VARN_FUZZ_RUNS runs each). It first checks that the machine has what they
-# need and installs what is missing when it can (scripts/setup.sh;
-# VARN_NO_INSTALL=1 only checks). The corpus is the repository's sample,
-# corpus/, unless VARN_CORPUS names another folder.
+# without the derive), where rust-analyzer navigates from what the derive
+# writes, and a short, repeatable run of every fuzz target (VARN_FUZZ_RUNS
+# runs each). It first checks that the machine has what they need and
+# installs what is missing when it can (scripts/setup.sh; VARN_NO_INSTALL=1
+# only checks). The corpus is the repository's sample, corpus/, unless
+# VARN_CORPUS names another folder.
 #
 # Each step says its name as it starts and how it went as it ends; a failed
 # step does not stop the ones after it, except a failed setup, after which
@@ -123,6 +124,7 @@ lint_differential() {
   scripts/lint-differential.py
 }
 step "Generated code: no diagnostic that the same types lack without the derive" lint_differential
+step "rust-analyzer: navigation from the derive's methods lands at the derive" scripts/test-ide.sh
 
 # A fixed number of runs from a fixed seed, so the step repeats exactly;
 # longer, open-ended runs: scripts/fuzz.sh SECONDS.

@@ -7,8 +7,11 @@ pub struct VarnBuffer {
     len: usize,
 }
 
+/// The core's `VARN_EXPAND_NO_TEXT`.
+const EXPAND_NO_TEXT: u32 = 1;
+
 extern "C" {
-    fn varn_derive_expand(input: *const u8, len: usize) -> VarnBuffer;
+    fn varn_derive_expand(input: *const u8, len: usize, flags: u32) -> VarnBuffer;
     fn varn_buffer_free(buffer: VarnBuffer);
 }
 
@@ -42,9 +45,12 @@ impl Drop for Output {
     }
 }
 
-pub fn expand(input: &[u8]) -> Output {
+/// The core's expansion of `input`; with `text_runs`, runs of call-site
+/// tokens come as text to parse, else every token as its own record.
+pub fn expand(input: &[u8], text_runs: bool) -> Output {
+    let flags = if text_runs { 0 } else { EXPAND_NO_TEXT };
     // SAFETY: the core reads exactly `len` bytes from `input`, and its entry
     // catches everything the core throws (it is `noexcept`), so no
     // unwinding crosses the call.
-    Output::new(unsafe { varn_derive_expand(input.as_ptr(), input.len()) })
+    Output::new(unsafe { varn_derive_expand(input.as_ptr(), input.len(), flags) })
 }

@@ -50,7 +50,7 @@ use proc_macro::TokenStream;
 #[proc_macro_derive(Varnable, attributes(varn))]
 pub fn varnable_derive(input: TokenStream) -> TokenStream {
     let mut input = wire::Input::encode(input);
-    let output = ffi::expand(input.bytes());
+    let output = ffi::expand(input.bytes(), wire::parse_keeps_call_site());
     match input.decode_output(output.as_slice()) {
         Ok(tokens) => tokens,
         Err(message) => panic!("{}", message),

@@ -10,7 +10,10 @@
 //! This code runs at the opt-level of the user's build, unoptimised in every
 //! debug build, so it does as little as it can per token: no allocation, one
 //! copy of each text, and most of the output handed to the compiler as text
-//! that it parses in bulk.
+//! that it parses in bulk (where its parse gives the call-site span:
+//! `parse_keeps_call_site`).
+
+use std::sync::OnceLock;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
@@ -48,6 +51,23 @@ fn push<T>(vec: &mut Vec<T>, value: T) {
 #[cold]
 fn out_of_memory() -> ! {
     panic!("internal error: out of memory in the derive")
+}
+
+/// Whether the compiler gives the tokens it parses from text the call-site
+/// span, as rustc does: then runs of call-site tokens may cross as text.
+/// rust-analyzer gives each parsed token its offset in the text and places
+/// it from the start of this crate's macro function (the call site being
+/// the function's name), so that navigating to a method the derive wrote
+/// would offer a place inside the function's doc comment; there every token
+/// crosses as its own record instead. Asked of the compiler once per
+/// process, as it is the same for every invocation: a parse, a look at the
+/// token and two spans printed (the only stable way to compare spans).
+pub fn parse_keeps_call_site() -> bool {
+    static KEEPS: OnceLock<bool> = OnceLock::new();
+    *KEEPS.get_or_init(|| {
+        let parsed = "x".parse::<TokenStream>().ok().and_then(|stream| stream.into_iter().next());
+        parsed.is_some_and(|token| format!("{:?}", token.span()) == format!("{:?}", Span::call_site()))
+    })
 }
 
 /// The encoded input, with what the output may refer back to: the span of

@@ -39,13 +39,13 @@ pub fn bench_echo(input: TokenStream) -> TokenStream {
 
 #[proc_macro_derive(BenchBridge, attributes(varn))]
 pub fn bench_bridge(input: TokenStream) -> TokenStream {
-    through_wire("bridge", input, ffi::expand)
+    through_wire("bridge", input, |bytes| ffi::expand(bytes, wire::parse_keeps_call_site()))
 }
 
 #[proc_macro_derive(BenchExpand, attributes(varn))]
 pub fn bench_expand(input: TokenStream) -> TokenStream {
     let mut encoded = wire::Input::encode(input);
-    let output = ffi::expand(encoded.bytes());
+    let output = ffi::expand(encoded.bytes(), wire::parse_keeps_call_site());
     encoded.decode_output(output.as_slice()).unwrap_or_else(|m| panic!("{}", m))
 }
 

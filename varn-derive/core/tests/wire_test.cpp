@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,14 @@ TEST(WireOutput, RebuildsTheOutputExactlyFromTextReferencesAndRecords) {
     fuzz::WireOutput decoded = fuzz::decode_output(encoded, input);
     EXPECT_EQ(decoded.problem, "");
     EXPECT_TRUE(same_tokens(decoded.tokens, c.output, true)) << to_source_text(decoded.tokens);
+    // Without text the runs go record by record; the references stay.
+    const std::string records_only = take_output(encode_output(c.output, records, TextRuns::None));
+    const std::string kinds = record_kinds(records_only), with_text = c.kinds;
+    EXPECT_EQ(kinds.find('T'), std::string::npos) << kinds;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'R'), std::count(with_text.begin(), with_text.end(), 'R'));
+    decoded = fuzz::decode_output(records_only, input);
+    EXPECT_EQ(decoded.problem, "");
+    EXPECT_TRUE(same_tokens(decoded.tokens, c.output, true)) << to_source_text(decoded.tokens);
   }
 }
 
@@ -304,7 +313,9 @@ TEST(WireOutput, RawInputIdentifiersGoBackAsTheCompilersOwnTokens) {
   EXPECT_EQ(record_kinds(take_output(encode_output(changed, records))), "FFFF");
 }
 
-std::string call_expand(const std::string& wire) { return take_output(varn_derive_expand(bytes(wire), wire.size())); }
+std::string call_expand(const std::string& wire) {
+  return take_output(varn_derive_expand(bytes(wire), wire.size(), 0));
+}
 
 TEST(CApi, MalformedWireBecomesAPanic) {
   std::string message = "internal error: malformed token stream from the bridge";

@@ -10,13 +10,14 @@
 
 namespace {
 
-VarnBuffer expand(const uint8_t* input, size_t len) {
+VarnBuffer expand(const uint8_t* input, size_t len, uint32_t flags) {
   varn::Decoded decoded = varn::decode_input(input, len);
   if (!decoded.ok()) return varn::encode_output_panic("internal error: malformed token stream from the bridge");
   const varn::InputRecords records{input, std::move(decoded.record_offsets)};
   const varn::Derived derived = varn::varnable_derive(std::move(decoded.tokens));
   if (derived.panic) return varn::encode_output_panic(derived.panic->message.c_str());
-  return varn::encode_output(derived.tokens, records);
+  const auto text = (flags & VARN_EXPAND_NO_TEXT) != 0 ? varn::TextRuns::None : varn::TextRuns::Allowed;
+  return varn::encode_output(derived.tokens, records, text);
 }
 
 }  // namespace
@@ -24,9 +25,9 @@ VarnBuffer expand(const uint8_t* input, size_t len) {
 // The one place where what the core throws is caught, each kind turned into
 // the panic the compiler shows. The panics are built without anything that
 // throws: memory may just have run out.
-extern "C" VarnBuffer varn_derive_expand(const uint8_t* input, size_t len) noexcept {
+extern "C" VarnBuffer varn_derive_expand(const uint8_t* input, size_t len, uint32_t flags) noexcept {
   try {
-    return expand(input, len);
+    return expand(input, len, flags);
   } catch (const varn::PanicError& p) {
     return varn::encode_output_panic(p.what());
   } catch (const std::bad_alloc&) {

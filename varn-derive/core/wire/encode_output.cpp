@@ -1,7 +1,8 @@
 // The output form that costs the bridge least to rebuild. Building a token
 // alone costs the compiler's bridge several times what parsing it as text
 // does, so every maximal run of call-site tokens (whole groups included)
-// goes as source text, parsed in one call. What the output copies from the
+// goes as source text, parsed in one call (unless the bridge asks for no
+// text: wire.h's TextRuns). What the output copies from the
 // input unchanged goes as a reference to the input token or group, which the
 // bridge still holds. Only the rest goes token by token, and so do runs too
 // short to be worth a parse: each parse costs the compiler a fixed amount
@@ -108,7 +109,7 @@ struct TokenFacts {
 
 }  // namespace
 
-VarnBuffer encode_output(const TokenStream& s, const InputRecords& input) {
+VarnBuffer encode_output(const TokenStream& s, const InputRecords& input, TextRuns text) {
   const size_t n = s.size();
   // Every entry is written before it is read: left uninitialised, as the
   // stream may be long.
@@ -156,8 +157,11 @@ VarnBuffer encode_output(const TokenStream& s, const InputRecords& input) {
   // The run of text-safe tokens (whole groups included) not yet written:
   // tokens [run_begin, i).
   size_t run_begin = 0;
+  // Without text every run is written record by record: its groups are
+  // whole, so their records balance.
+  const size_t min_text_run = text == TextRuns::Allowed ? kMinTextRun : std::numeric_limits<size_t>::max();
   auto flush_run = [&](size_t run_end) {
-    if (run_end - run_begin >= kMinTextRun) {
+    if (run_end - run_begin >= min_text_run) {
       w.text(&s.tokens[run_begin], &s.tokens[run_begin] + (run_end - run_begin));
     } else {
       for (size_t k = run_begin; k < run_end; ++k) w.full_record(s.tokens[k]);

@@ -31,7 +31,8 @@
 //             record). Two more tags:
 //   7 text             Rust source of call-site tokens (whole groups only),
 //                      for the bridge to parse in one call: the compiler
-//                      gives parsed tokens the call-site span.
+//                      gives parsed tokens the call-site span. None when
+//                      the bridge asks for none (TextRuns below).
 //   8 input tree       word n: the input token of record n unchanged, or
 //                      for an open record the whole input group.
 //   status 1: a panic: u32 length, UTF-8 message.
@@ -72,11 +73,22 @@ struct InputRecords {
 // benchmark's crate, runs of 10 to 16 tokens are where the two balance).
 constexpr size_t kMinTextRun = 12;
 
-// The output form the bridge rebuilds fastest: call-site runs as text, input
-// tokens and groups handed back unchanged as references, the rest as full
-// records. Throws std::bad_alloc when its buffer cannot be had, and
-// std::length_error for an output the wire cannot carry.
-VarnBuffer encode_output(const TokenStream& tokens, const InputRecords& input);
+// Whether call-site tokens may go as text. rustc gives the tokens it parses
+// from text the call-site span, so a run of them crosses in one parse.
+// rust-analyzer gives each one its offset in the text, and places that
+// offset from the start of the derive's macro function in the bridge's
+// source (where it places the call site at the function's name): "go to
+// definition" on a method the derive wrote would offer a place in the
+// middle of that function's doc comment. For such a compiler the bridge asks
+// for no text (VARN_EXPAND_NO_TEXT), and every token goes as its own record.
+enum class TextRuns : uint8_t { Allowed, None };
+
+// The output form the bridge rebuilds fastest: call-site runs as text
+// (unless `text` is None), input tokens and groups handed back unchanged as
+// references, the rest as full records. Throws std::bad_alloc when its
+// buffer cannot be had, and std::length_error for an output the wire cannot
+// carry.
+VarnBuffer encode_output(const TokenStream& tokens, const InputRecords& input, TextRuns text = TextRuns::Allowed);
 
 // A panic with the message `first` followed by `second`, built without
 // anything that throws; the null buffer when it cannot be allocated.
