@@ -68,7 +68,7 @@ struct Fixture {
     if (!parsed.ok()) fail("parse failed");
     tree = std::move(parsed.tree);
     input = std::make_unique<varn::DeriveInput>(tree);
-    analysis = varn::analyze(*input, varn::read_item_attributes(*input).value);
+    analysis = varn::analyze(*input, varn::read_item_attributes(*input).value).value;
     output = emit();
     wire_input = varn::encode_input(tokens);
     records.data = reinterpret_cast<const uint8_t*>(wire_input.data());
@@ -132,7 +132,7 @@ void bench_parse(benchmark::State& state, Shape shape) {
 void bench_analysis(benchmark::State& state, Shape shape) {
   const Fixture& f = fixture(shape, state.range(0));
   for (auto _ : state) {
-    varn::Analysis a = varn::analyze(*f.input, varn::read_item_attributes(*f.input).value);
+    varn::Analysis a = varn::analyze(*f.input, varn::read_item_attributes(*f.input).value).value;
     benchmark::DoNotOptimize(a);
   }
   set_counters(state, f);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "derive/attributes.h"
 #include "derive/lifetimes.h"
 #include "derive/type_scan.h"
 #include "syntax/nodes.h"
@@ -65,11 +66,30 @@ bool bounds_name_self(const Tree& tree, const Analysis& a) {
   return false;
 }
 
+// A field that `#[varn(covariant)]` marks but whose type holds a `Cow` of
+// the lifetime: the compiler can never prove it covariant, and the marker's
+// own check of its implementation is what it needs. The error stands at the
+// attribute.
+Error covariant_that_cannot_be(const Tree& tree, const Analysis& a) {
+  for (const Field& f : a.structure.fields) {
+    if (!f.covariant_attribute || !holds_cow_of_lifetime(a.lt_param_name, tree, f.type)) continue;
+    for (const Element* e = tree.begin(f.node); e != tree.end(f.node) && e->is_node(); ++e)
+      if (tree.kind(e->as_node()) == NodeKind::Attribute && is_helper_attribute(tree, e->as_node()))
+        return Error::between(
+            tree.token(tree.first_token(e->as_node())).span, tree.token(tree.last_token(e->as_node())).span,
+            "`#[varn(covariant)]` cannot prove this field: rustc takes a `Cow` whose borrowed type holds the lifetime "
+            "to be invariant in it. Remove the attribute from the field, and the marker checks the field through "
+            "its `Varnable` implementation");
+  }
+  return {};
+}
+
 }  // namespace
 
-Analysis analyze(const DeriveInput& input, ItemAttributes attributes) {
+Outcome<Analysis> analyze(const DeriveInput& input, ItemAttributes attributes) {
   const Tree& tree = input.tree();
-  Analysis a;
+  Outcome<Analysis> out;
+  Analysis& a = out.value;
   a.type_name = input.name();
   const std::vector<NodeId> params = input.generic_params();
 
@@ -102,7 +122,10 @@ Analysis analyze(const DeriveInput& input, ItemAttributes attributes) {
   for (NodeId param : params) raise_to(a.underscore_count, binder_underscore_count(tree, param));
   if (where_clause) raise_to(a.underscore_count, binder_underscore_count(tree, *where_clause));
 
-  a.structure = build_structure(input, FieldScanTarget{a.lt_param_name, a.type_param_set, a.lt_param.has_value()}, a.underscore_count);
+  Outcome<Structure> structure =
+      build_structure(input, FieldScanTarget{a.lt_param_name, a.type_param_set, a.lt_param.has_value()}, a.underscore_count);
+  if (!structure.ok()) return Outcome<Analysis>::refused(std::move(structure.error));
+  a.structure = std::move(structure.value);
 
   std::string underscores(a.underscore_count, '_');
   a.impl_lt = custom_lt("'" + underscores + "varn");
@@ -112,7 +135,8 @@ Analysis analyze(const DeriveInput& input, ItemAttributes attributes) {
   a.marker = attributes.marker;
   a.crate_path = std::move(attributes.crate_path);
   a.packed = attributes.packed && input.data_kind() == DataKind::Struct;
-  return a;
+  if (a.marker && a.lt_param) out.error = covariant_that_cannot_be(tree, a);
+  return out;
 }
 
 }  // namespace varn

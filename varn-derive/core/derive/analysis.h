@@ -73,7 +73,8 @@ struct Analysis {
 };
 
 // The whole analysis of a struct or enum (the entry refuses unions first),
-// from the item's attributes as read.
-Analysis analyze(const DeriveInput& input, ItemAttributes attributes);
+// from the item's attributes as read; or the error of a field's malformed
+// `#[varn(...)]`.
+Outcome<Analysis> analyze(const DeriveInput& input, ItemAttributes attributes);
 
 }  // namespace varn

@@ -16,7 +16,9 @@ TokenStream generate(const DeriveInput& input) {
   const Tree& tree = input.tree();
   Outcome<ItemAttributes> attributes = read_item_attributes(input);
   if (!attributes.ok()) return render_compile_errors(attributes.error);
-  const Analysis a = analyze(input, std::move(attributes.value));
+  const Outcome<Analysis> analysis = analyze(input, std::move(attributes.value));
+  if (!analysis.ok()) return render_compile_errors(analysis.error);
+  const Analysis& a = analysis.value;
   std::vector<NodeId> lifetimes = input.lifetime_params();
   if (lifetimes.empty()) return emit_lifetime_free(a, tree);
   if (lifetimes.size() > 1) {

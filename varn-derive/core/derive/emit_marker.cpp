@@ -8,16 +8,79 @@ namespace varn {
 
 namespace {
 
-// A field whose type names the lifetime, or `Self` (the type at `'static`
-// inside the implementation), is checked to be Varnable; any other, to be
-// `'static`.
-bool checked_as_varnable(const TypeNames& names) { return names.lifetime || names.self_type; }
+// How the marker shape proves a field. One whose type names the lifetime,
+// or `Self` (the type at `'static` inside the implementation), has an
+// implementation of Varnable checked; any other is checked to be
+// `'static`. But one whose type is covariant in the lifetime by its form
+// alone (`&'a Foreign`, `&'a dyn Tr`, `(&'a str, *const &'a u8)`), or that
+// `#[varn(covariant)]` marks, is proven by the compiler's own variance: the
+// field at `'static` taken as the field at `'varn`. It needs no
+// implementation, and adds no bound, so that a shared reference to a type
+// of another crate, which no implementation can be written for, derives.
+// (`Self` and macros are no form: the first reaches the type's own
+// variance, the second hides what it holds.)
+enum class Proof : uint8_t { Varnable, Static, Variance };
+
+Proof proof_of(const Field& f) {
+  const TypeNames& names = f.names;
+  if (!names.lifetime && !names.self_type) return Proof::Static;
+  if (f.covariant_attribute || (f.covariant_by_form && !names.self_type && !names.macro)) return Proof::Variance;
+  return Proof::Varnable;
+}
+
+// The checks in `match self`, and in `match output`.
+bool in_first_arms(const Field& f) { return proof_of(f) != Proof::Static; }
+
+// `let _: *const FieldTy<'varn> = __binding_N;` (or `&raw const self.field`
+// for a packed struct): the field at `'static` taken as the field at the
+// implementation's lifetime, `Self` written `Type<'varn, …>`. The tokens
+// made for it are located at the field, where the compiler reports a field
+// that is not covariant.
+void append_variance_check(TokenBuilder& out, const Analysis& a, const Tree& input, const Field& f,
+                           std::string_view packed_place) {
+  append_lint_attributes(input, f.node, LintLevels::All, out);
+  out.ident("let").ident("_").punct(':').punct('*', f.at).ident("const", f.at);
+  const Lifetime lifetime{Ident{a.impl_lt.ident.text, a.impl_lt.ident.raw, f.at}};
+  if (!f.names.self_type) {
+    append_replacing_lifetime(out, a.lt_param_name, input, f.type, lifetime);
+  } else {
+    TokenBuilder replaced;
+    append_replacing_lifetime(replaced, a.lt_param_name, input, f.type, lifetime);
+    const TokenStream type = replaced.take();
+    const Token* run = type.tokens.data();
+    const Token* const end = run + type.size();
+    for (const Token* t = run; t != end; ++t) {
+      if (!t->is_ident("Self")) continue;
+      out.push_all(run, t);
+      run = t + 1;
+      out.ident(a.type_name).punct('<').lifetime(lifetime).punct(',');
+      for (size_t i = 0; i < a.params.size(); ++i) {
+        if (i > 0) out.punct(',');
+        out.ident(a.params[i].name);
+      }
+      out.punct('>');
+    }
+    out.push_all(run, end);
+  }
+  out.punct('=');
+  if (packed_place.empty()) {
+    out.ident(Ident{f.binding.text, false, f.at});
+  } else {
+    out.punct('&', f.at).ident("raw", f.at).ident("const", f.at);
+    append_field_place(packed_place, f.at, f, out);
+  }
+  out.punct(';');
+}
 
 // `__varn_derive_require_…::<'varn, FieldTy<'static>>(&raw const __binding_N);`,
 // or for a packed struct, whose fields no reference may point at,
 // `…(&raw const self.field);` (`output.field` for the second check).
 void append_check(TokenBuilder& out, std::string_view function, const Lifetime& static_lifetime,
                   const Analysis& a, const Tree& input, const Field& f, std::string_view packed_place) {
+  if (proof_of(f) == Proof::Variance) {
+    append_variance_check(out, a, input, f, packed_place);
+    return;
+  }
   append_lint_attributes(input, f.node, LintLevels::All, out);
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
   append_replacing_lifetime(out, a.lt_param_name, input, f.type, static_lifetime);
@@ -93,6 +156,15 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
  private:
   size_t type_size(const Field& f) const { return NodeView(input_, f.type).tokens().size(); }
 
+  // What a variance check's `Self`s become, `Type<'varn, …>`.
+  size_t self_room(const Field& f) const {
+    if (!f.names.self_type || proof_of(f) != Proof::Variance) return 0;
+    size_t room = 0;
+    for (TokenIndex t = input_.first_token(f.type); t <= input_.last_token(f.type); ++t)
+      room += input_.token(t).is_ident("Self") ? 5 + 2 * a_.params.size() : 0;
+    return room;
+  }
+
   // The type's lint attributes, and the allowances of its variants and
   // fields: the where clause repeats field types, which no attribute can
   // reach there, so what a field allows is allowed in all the impl.
@@ -119,7 +191,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
   size_t bounds_size() const {
     size_t size = 0;
     for (const Field& f : a_.structure.fields) {
-      if (!f.names.type_param || f.names.self_type) continue;
+      if (!f.names.type_param || f.names.self_type || proof_of(f) == Proof::Variance) continue;
       size += f.names.lifetime ? 2 * type_size(f) + 9 + SharedHoleWriter::size(Hole::Varnable) : type_size(f) + 4;
     }
     return size;
@@ -133,7 +205,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     size_t size = a_.packed ? 0 : 4 + 10 * s.variants.size();  // `match x { }`; the patterns and `=> { }`
     for (const Field& f : s.fields) {
       if (!a_.packed) size += 4;  // in its pattern
-      if (checked_as_varnable(f.names) == varnable) size += type_size(f) + (a_.packed ? 17 : 15);
+      if (in_first_arms(f) == varnable) size += type_size(f) + (a_.packed ? 17 : 15) + self_room(f);
     }
     return size;
   }
@@ -141,14 +213,15 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
   // `FieldTy<'static>: 'static,` or
   // `FieldTy<'static>: ::varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
   // A field that names `Self` adds none: its bound would ask for the
-  // implementation it is part of, a cycle rustc refuses (E0275). The
+  // implementation it is part of, a cycle rustc refuses (E0275). Nor does
+  // one proven by variance, which asks for no implementation. The
   // tokens made here resolve at the call site but report at the field's
   // type, the last at its last token, so that rustc shows an unsatisfied
   // predicate at the whole field type rather than at the derive.
   void write_bounds(TokenBuilder& out) const {
     const Lifetime static_lifetime = static_lt();
     for (const Field& f : a_.structure.fields) {
-      if (!f.names.type_param || f.names.self_type) continue;
+      if (!f.names.type_param || f.names.self_type || proof_of(f) == Proof::Variance) continue;
       const Span at = Span::call_site_at(input_.token(input_.first_token(f.type)).span);
       const Span end = Span::call_site_at(input_.token(input_.last_token(f.type)).span);
       append_replacing_lifetime(out, a_.lt_param_name, input_, f.type, static_lifetime);
@@ -183,8 +256,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     const Lifetime static_lifetime = static_lt();  // made once, not once per field
     if (a_.packed) {
       for (const Field& f : s.fields)
-        if (checked_as_varnable(f.names) == varnable)
-          append_check(out, function, static_lifetime, a_, input_, f, scrutinee);
+        if (in_first_arms(f) == varnable) append_check(out, function, static_lifetime, a_, input_, f, scrutinee);
       return;
     }
     out.ident("match").ident(scrutinee).open(Delimiter::Brace);
@@ -193,8 +265,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
       append_pattern(a_.type_name, s, variant, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Field* f = s.begin(variant); f != s.end(variant); ++f)
-        if (checked_as_varnable(f->names) == varnable)
-          append_check(out, function, static_lifetime, a_, input_, *f, std::string_view());
+        if (in_first_arms(*f) == varnable) append_check(out, function, static_lifetime, a_, input_, *f, std::string_view());
       out.close();
     }
     out.close();

@@ -115,14 +115,14 @@ Outcome<TokenStream> read_crate_item(const Tree& tree, Item item) {
   return Outcome<TokenStream>{path.take(), {}};
 }
 
-// The list of one `#[varn(...)]`: its items, the marker and `crate = ...`,
-// read into `out`; the error of the first item that is wrong.
-Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
-  // Split at the commas outside nested groups; the closing delimiter ends
-  // the last item.
+// Calls `each(item, last)` for every item of an attribute's list: the
+// tokens between the commas outside nested groups, the closing delimiter
+// ending the last. `last` tells the list's end, where an empty item is a
+// list that ends in a comma. Stops at the first item for which `each`
+// gives an error, and gives it.
+template <typename Each>
+Error for_each_item(const Tree& tree, TokenRange args, Each each) {
   const TokenIndex close = args.end;
-  size_t others = 0;
-  bool marker = false;
   TokenIndex begin = args.begin;
   for (TokenIndex at = begin; at <= close; ++at) {
     const Token& t = tree.token(at);
@@ -131,18 +131,32 @@ Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
       continue;
     }
     if (at != close && !t.is_punct(',')) continue;
-    const Item item{begin, at};
+    Error error = each(Item{begin, at}, at == close);
+    if (!error.messages.empty()) return error;
     begin = at + 1;
+  }
+  return {};
+}
+
+Error between_item_ends(const Tree& tree, Item item, const char* text) {
+  return Error::between(tree.token(item.begin).span, tree.token(item.end - 1).span, text);
+}
+
+// The list of one `#[varn(...)]` of the item: its items, the marker and
+// `crate = ...`, read into `out`; the error of the first item that is
+// wrong.
+Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
+  size_t others = 0;
+  bool marker = false;
+  Error error = for_each_item(tree, args, [&](Item item, bool last) -> Error {
     if (item.begin == item.end) {
-      if (at != close || others > 0 || marker) ++others;  // an empty item, or a list ending in a comma
-      continue;
+      if (!last || others > 0 || marker) ++others;  // an empty item, or a list ending in a comma
+      return {};
     }
     if (tree.token(item.begin).is_ident("crate")) {
       Outcome<TokenStream> path = read_crate_item(tree, item);
       if (!path.ok()) return std::move(path.error);
-      if (!out.crate_path.empty())
-        return Error::between(tree.token(item.begin).span, tree.token(item.end - 1).span,
-                              "`crate` is given twice in the varn attributes");
+      if (!out.crate_path.empty()) return between_item_ends(tree, item, "`crate` is given twice in the varn attributes");
       out.crate_path = std::move(path.value);
     } else if (item.end == item.begin + 1 && tree.token(item.begin).is_ident("prove_covariance_manually") &&
                !marker) {
@@ -150,12 +164,47 @@ Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
     } else {
       ++others;
     }
-  }
+    return {};
+  });
+  if (!error.messages.empty()) return error;
   if (marker && others == 0) out.marker = true;
   return {};
 }
 
+constexpr const char* kFieldHelp =
+    "a field's `varn` attribute takes `covariant`: `#[varn(covariant)]` has rustc prove the field covariant "
+    "in the lifetime, where the marker would ask for its `Varnable` implementation";
+
 }  // namespace
+
+Outcome<bool> read_field_covariant(const Tree& tree, NodeId field) {
+  Outcome<bool> out{false, {}};
+  for (const Element* e = tree.begin(field); e != tree.end(field) && e->is_node(); ++e) {
+    const NodeId attribute = e->as_node();
+    if (tree.kind(attribute) != NodeKind::Attribute) break;
+    if (!is_helper_attribute(tree, attribute)) continue;
+    const std::optional<TokenRange> args = AttributeView(tree, attribute).list_args();
+    if (!args) {
+      out.error = Error::between(tree.token(tree.first_token(attribute)).span,
+                                 tree.token(tree.last_token(attribute)).span, kFieldHelp);
+      return out;
+    }
+    out.error = for_each_item(tree, *args, [&](Item item, bool last) -> Error {
+      if (item.begin == item.end) {
+        if (last && item.begin != args->begin) return {};  // a list ending in a comma
+        const TokenIndex at = item.begin == args->end ? args->end : item.begin;
+        return Error::at(tree.token(at).span, kFieldHelp);
+      }
+      if (item.end != item.begin + 1 || !tree.token(item.begin).is_ident("covariant"))
+        return between_item_ends(tree, item, kFieldHelp);
+      if (out.value) return between_item_ends(tree, item, "`covariant` is given twice in the varn attributes");
+      out.value = true;
+      return {};
+    });
+    if (!out.ok()) return out;
+  }
+  return out;
+}
 
 Outcome<ItemAttributes> read_item_attributes(const DeriveInput& input) {
   // The attributes are the item's first children: read in place, with no

@@ -1,6 +1,7 @@
 // What the item's attributes ask of the derive: its own `#[varn(...)]`,
 // with any delimiter, holding `prove_covariance_manually` and
-// `crate = path`, separated by commas; and `#[repr(packed)]`.
+// `crate = path`, separated by commas; and `#[repr(packed)]`. And what a
+// field's `#[varn(covariant)]` asks.
 #pragma once
 
 #include "derive/derive_input.h"
@@ -23,5 +24,11 @@ struct ItemAttributes {
 // Reads the item's attributes. A `crate = ...` that holds no path, or a
 // second one, is an error at its tokens; nothing else is.
 Outcome<ItemAttributes> read_item_attributes(const DeriveInput& input);
+
+// Whether a field's own `#[varn(...)]` holds `covariant`, which the marker
+// proves by the compiler's variance rather than by an implementation. The
+// field's attribute takes nothing else: any other item, a second
+// `covariant`, or `#[varn]` without a list is an error at its tokens.
+Outcome<bool> read_field_covariant(const Tree& tree, NodeId field);
 
 }  // namespace varn

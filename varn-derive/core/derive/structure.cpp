@@ -1,6 +1,7 @@
 #include "derive/structure.h"
 
 #include "derive/attributes.h"
+#include "derive/item_attributes.h"
 #include "derive/panic.h"
 #include "syntax/nodes.h"
 
@@ -74,7 +75,17 @@ class StructureBuilder {
       f.at = error_location(tree_, name, type);
       f.has_cfg = has_cfg_attribute(tree_, node);
     }
+    if (error.messages.empty()) {
+      Outcome<bool> covariant = read_field_covariant(tree_, node);
+      f.covariant_attribute = covariant.value;
+      error = std::move(covariant.error);
+    }
   }
+
+ public:
+  Error error;  // the first field's that is malformed
+
+ private:
 
   const Tree& tree_;
   FieldScanTarget target_;
@@ -83,7 +94,7 @@ class StructureBuilder {
 
 }  // namespace
 
-Structure build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count) {
+Outcome<Structure> build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count) {
   const Tree& tree = input.tree();
   StructureBuilder builder(tree, target, underscore_count);
   switch (input.data_kind()) {
@@ -107,7 +118,7 @@ Structure build_structure(const DeriveInput& input, FieldScanTarget target, size
       break;
     }
   }
-  return std::move(builder.out);
+  return Outcome<Structure>{std::move(builder.out), std::move(builder.error)};
 }
 
 void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out) {

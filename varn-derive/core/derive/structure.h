@@ -8,6 +8,7 @@
 
 #include "derive/derive_input.h"
 #include "derive/ident_set.h"
+#include "derive/outcome.h"
 #include "derive/token_builder.h"
 #include "derive/type_scan.h"
 #include "syntax/ident.h"
@@ -27,6 +28,9 @@ struct Field {
   Ident binding;
   TypeNames names;                // what its type names
   bool covariant_by_form = true;  // TypeScan::covariant_by_form
+  // `#[varn(covariant)]` stands on it: the marker has the compiler prove
+  // it covariant, as it does for one covariant by its form.
+  bool covariant_attribute = false;
   // What only the shapes with a lifetime read, and the analysis finds only
   // for an input with one: where an error about the field points (its
   // name, or the first token of a tuple field's type, past the invisible
@@ -69,9 +73,10 @@ struct FieldScanTarget {
 
 // The view of a struct (one variant) or an enum (its variants in order),
 // every field's type scanned; `underscore_count` is raised to keep clear of
-// the binder lifetimes they hold. A union has none (an internal error here:
-// the entry refuses unions first).
-Structure build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count);
+// the binder lifetimes they hold. A field's malformed `#[varn(...)]` is an
+// error at its tokens. A union has none (an internal error here: the entry
+// refuses unions first).
+Outcome<Structure> build_structure(const DeriveInput& input, FieldScanTarget target, size_t& underscore_count);
 
 // `Name { field: __binding_0, … }`, `Name::Variant(__binding_0, …)` or the
 // bare path of a unit variant: every field bound by value. The names are

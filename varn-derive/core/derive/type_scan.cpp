@@ -125,7 +125,32 @@ class TypeScanner : public Walk<TypeScanner> {
   Reach reach_ = Reach::Covariant;
 };
 
+// Finds a `Cow` whose type arguments name the lifetime.
+class CowFinder : public Walk<CowFinder> {
+ public:
+  CowFinder(const Tree& tree, const Ident& lifetime) : Walk(tree), lifetime_(lifetime) {}
+  bool found = false;
+
+  void visit_PathSegment(NodeId n) {
+    if (tree().token(tree().begin(n)->as_token()).is_ident("Cow"))
+      if (const std::optional<NodeId> args = tree().child_of_kind(n, NodeKind::AngleArgs))
+        for (const Element* e = tree().begin(*args); e != tree().end(*args); ++e)
+          if (e->is_node() && is_type_kind(tree().kind(e->as_node())) && names_lifetime(lifetime_, tree(), e->as_node()))
+            found = true;
+    walk(n);
+  }
+
+ private:
+  const Ident& lifetime_;
+};
+
 }  // namespace
+
+bool holds_cow_of_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
+  CowFinder finder(tree, lifetime);
+  finder.visit(n);
+  return finder.found;
+}
 
 TypeScan scan_type(const Ident& lifetime, const IdentSet& type_params, const Tree& tree, NodeId ty) {
   TypeScanner scanner(tree, lifetime, type_params);

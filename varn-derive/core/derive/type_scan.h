@@ -51,6 +51,11 @@ TypeScan scan_type(const Ident& lifetime, const IdentSet& type_params, const Tre
 // stands anywhere under the node.
 bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n);
 
+// True when a `Cow<'_, B>` under the node borrows a `B` that names the
+// lifetime: the compiler takes such a `Cow` to be invariant in it, since
+// it holds `B`'s `ToOwned::Owned`, an associated type.
+bool holds_cow_of_lifetime(const Ident& lifetime, const Tree& tree, NodeId n);
+
 // True when `Self` stands under the node, as TypeNames::self_type has it.
 bool names_self(const Tree& tree, NodeId n);
 

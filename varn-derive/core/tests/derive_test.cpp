@@ -147,18 +147,30 @@ TEST(DeriveHoles, ManualArmsCheckEveryFieldOnce) {
     const char* static_arms;
   } cases[] = {
       {"struct Pair<'a, T: Clone> { label: &'a str, value: T, items: Cow<'a, [T]>, count: u32, }",
+       // `&'a str` is covariant by its form: the compiler proves it, taking
+       // the field at `'static` as the field at `'varn`; `Cow<'a, [T]>`
+       // needs its implementation.
        "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
-       "__varn_derive_require_varnable::<'varn, &'static str>(&raw const __binding_0); "
+       "let _: *const &'varn str = __binding_0; "
        "__varn_derive_require_varnable::<'varn, Cow<'static, [T]>>(&raw const __binding_2); }",
        "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
        "__varn_derive_require_static::<'varn, T>(&raw const __binding_1); "
        "__varn_derive_require_static::<'varn, u32>(&raw const __binding_3); }"},
       {"enum Token<'a> { Word(&'a str), Int(u64), End }",
-       "Token::Word(__binding_0,) => { __varn_derive_require_varnable::<'varn, &'static str>(&raw const "
-       "__binding_0); } Token::Int(__binding_0,) => {} Token::End => {}",
+       "Token::Word(__binding_0,) => { let _: *const &'varn str = __binding_0; } Token::Int(__binding_0,) => {} "
+       "Token::End => {}",
        "Token::Word(__binding_0,) => {} Token::Int(__binding_0,) => { "
        "__varn_derive_require_static::<'varn, u64>(&raw const __binding_0); } Token::End => {}"},
       {"enum E<'a> {}", "", ""},
+      // `#[varn(covariant)]` has the compiler prove any field, `Self`
+      // written out at `'varn`; `Self` and macros are no form.
+      {"struct M<'a> { #[varn(covariant)] a: Option<&'a u8>, #[varn(covariant)] b: Vec<&'a Self>, c: &'a Self, "
+       "d: &'a m!() }",
+       "M { a: __binding_0, b: __binding_1, c: __binding_2, d: __binding_3, } => { "
+       "let _: *const Option<&'varn u8> = __binding_0; let _: *const Vec<&'varn M<'varn,>> = __binding_1; "
+       "__varn_derive_require_varnable::<'varn, &'static Self>(&raw const __binding_2); "
+       "__varn_derive_require_varnable::<'varn, &'static m!()>(&raw const __binding_3); }",
+       "M { a: __binding_0, b: __binding_1, c: __binding_2, d: __binding_3, } => {}"},
       // `Self` is the type at `'static`, lifetime included.
       {"struct L<'a> { next: Option<Box<Self>> }",
        "L { next: __binding_0, } => { __varn_derive_require_varnable::<'varn, Option<Box<Self>>>(&raw const "
@@ -166,8 +178,7 @@ TEST(DeriveHoles, ManualArmsCheckEveryFieldOnce) {
        "L { next: __binding_0, } => {}"},
       // Labels are no lifetimes.
       {"struct S<'a> { x: [&'a u8; 'a: loop { break 'a 1 }] }",
-       "S { x: __binding_0, } => { __varn_derive_require_varnable::<'varn, [&'static u8; 'a: loop { break 'a 1 }]>("
-       "&raw const __binding_0); }",
+       "S { x: __binding_0, } => { let _: *const [&'varn u8; 'a: loop { break 'a 1 }] = __binding_0; }",
        "S { x: __binding_0, } => {}"},
   };
   for (const Case& c : cases) {
@@ -554,13 +565,64 @@ TEST(Derive, MalformedCratePathIsAnErrorAtItsTokens) {
   }
 }
 
+TEST(Derive, FieldAttributeTakesCovariantAlone) {
+  // The field's `#[varn(...)]` in `struct S<'a> { ATTRIBUTE x: Option<&'a u8> }`,
+  // marked or not: an error at its tokens, or none.
+  struct Case {
+    const char* attribute;
+    const char* message;    // empty: no error
+    uint32_t first, last;   // the input tokens the error spans, counted from the attribute's `#`
+  } cases[] = {
+      {"#[varn(covariant)]", "", 0, 0},
+      {"#[varn(covariant,)]", "", 0, 0},
+      {"#[varn{covariant}]", "", 0, 0},
+      {"#[doc = \"x\"] #[varn(covariant)]", "", 0, 0},
+      {"#[varn]", "a field's `varn` attribute takes `covariant`", 0, 3},
+      {"#[varn = \"covariant\"]", "a field's `varn` attribute takes `covariant`", 0, 5},
+      {"#[varn()]", "a field's `varn` attribute takes `covariant`", 4, 4},
+      {"#[varn(covariant = true)]", "a field's `varn` attribute takes `covariant`", 4, 6},
+      {"#[varn(covariant(x))]", "a field's `varn` attribute takes `covariant`", 4, 7},
+      {"#[varn(crate = a)]", "a field's `varn` attribute takes `covariant`", 4, 6},
+      {"#[varn(, covariant)]", "a field's `varn` attribute takes `covariant`", 4, 4},
+      {"#[varn(covariant, covariant)]", "`covariant` is given twice", 6, 6},
+      {"#[varn(covariant)] #[varn(covariant)]", "`covariant` is given twice", 11, 11},
+  };
+  for (const char* marker : {"", "#[varn(prove_covariance_manually)] "}) {
+    const uint32_t before = marker[0] == 0 ? 0 : 7;
+    for (const Case& c : cases) {
+      const std::string input = std::string(marker) + "struct S<'a> { " + c.attribute + " x: Option<&'a u8> }";
+      const uint32_t attribute = before + 7;  // `struct S < ' a > {`
+      const TokenStream out = varnable_derive(index_spanned(input)).tokens;
+      const std::string text = token_text(out);
+      if (c.message[0] == 0) {
+        EXPECT_EQ(text.find("compile_error"), std::string::npos) << input << "\n" << text;
+        continue;
+      }
+      EXPECT_EQ(text.rfind(token_text("::core::compile_error!"), 0), 0u) << input << "\n" << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << input << "\n" << text;
+      EXPECT_EQ(out.tokens.front().span, Span::call_site_at(Span::input(attribute + c.first))) << input;
+      EXPECT_EQ(out.tokens.back().span, Span::call_site_at(Span::input(attribute + c.last))) << input;
+    }
+  }
+  // Under the marker, on a `Cow` that borrows the lifetime, which the
+  // compiler cannot prove covariant: an error at the attribute that says to
+  // drop it. Without the marker the attribute asks nothing.
+  const std::string cow = "struct S<'a> { #[varn(covariant)] x: Vec<Cow<'a, [&'a str]>> }";
+  const std::string marked = expand("#[varn(prove_covariance_manually)] " + cow);
+  EXPECT_NE(marked.find("Remove the attribute from the field"), std::string::npos) << marked;
+  EXPECT_EQ(expand(cow).find("compile_error"), std::string::npos);
+  EXPECT_EQ(expand("#[varn(prove_covariance_manually)] struct S<'a> { #[varn(covariant)] x: Cow<'a, str> }")
+                .find("compile_error"),
+            std::string::npos);
+}
+
 TEST(Derive, PackedStructsAreCheckedThroughTheirFieldsPlaces) {
   for (const char* repr : {"#[repr(packed)]", "#[repr(C, packed(2))]", "#[repr(packed, C)]"}) {
     const std::string out = expand(std::string("#[varn(prove_covariance_manually)] ") + repr +
                                    " struct S<'a, T> { r#type: u8, text: &'a str, t: T }");
     for (const char* check :
          {"fn __varn_derive_require_varnable<'varn: 'varn, T: ::varn::Varnable<'varn>,>(_t: *const T) {} "
-          "__varn_derive_require_varnable::<'varn, &'static str>(&raw const self.text); }",
+          "let _: *const &'varn str = &raw const self.text; }",
           "fn __varn_derive_require_static<'varn: 'varn, T: 'static,>(_t: *const T) {} "
           "__varn_derive_require_static::<'varn, u8>(&raw const output.r#type); "
           "__varn_derive_require_static::<'varn, T>(&raw const output.t); }"})
@@ -568,7 +630,7 @@ TEST(Derive, PackedStructsAreCheckedThroughTheirFieldsPlaces) {
     EXPECT_EQ(out.find("match"), std::string::npos) << out;
   }
   const std::string tuple = expand("#[varn(prove_covariance_manually)] #[repr(packed)] struct S<'a>(u8, &'a u8);");
-  EXPECT_NE(tuple.find(token_text("(&raw const self.1);")), std::string::npos) << tuple;
+  EXPECT_NE(tuple.find(token_text("= &raw const self.1;")), std::string::npos) << tuple;
   // Not packed: the match over the fields, as before.
   for (const char* repr : {"#[repr(C)]", "#[repr(align(2))]", "#[other(packed)]"}) {
     const std::string out =
@@ -579,8 +641,8 @@ TEST(Derive, PackedStructsAreCheckedThroughTheirFieldsPlaces) {
 
 TEST(Derive, ManualFieldsNamingSelfAddNoBound) {
   const std::string out = expand(
-      "#[varn(prove_covariance_manually)] struct S<'a, T> { v: &'a T, kids: Vec<(T, Self)>, up: Option<&'a Self> }");
-  EXPECT_NE(out.find(token_text("where T: 'static, &'static T: ::varn::Varnable<'varn, Output = &'varn T>, {")),
+      "#[varn(prove_covariance_manually)] struct S<'a, T> { v: Vec<&'a T>, kids: Vec<(T, Self)>, up: Option<&'a Self> }");
+  EXPECT_NE(out.find(token_text("where T: 'static, Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, {")),
             std::string::npos)
       << out;
   EXPECT_NE(out.find(token_text("__varn_derive_require_varnable::<'varn, Vec<(T, Self)>>(&raw const __binding_1);")),
@@ -663,13 +725,13 @@ TEST(Derive, BinderLifetimesLengthenTheGeneratedNames) {
   // Every place in the manual shape, the checking functions included: no
   // `'varn` is left but the field's own.
   std::string manual = expand(
-      "#[varn(prove_covariance_manually)] struct S<'a> { f: for<'varn> fn(&'varn u8), x: &'a u8 }");
+      "#[varn(prove_covariance_manually)] struct S<'a> { f: for<'varn> fn(&'varn u8), x: Option<&'a u8> }");
   const std::string field = token_text("for<'varn> fn(&'varn u8)");
   ASSERT_NE(manual.find(field), std::string::npos);
   manual.erase(manual.find(field), field.size());
   EXPECT_EQ((" " + manual + " ").find(" ' varn "), std::string::npos) << manual;
   EXPECT_NE(manual.find(token_text("fn __varn_derive_require_static<'_varn: '_varn, T: 'static,>")), std::string::npos);
-  EXPECT_NE(manual.find(token_text("__varn_derive_require_varnable::<'_varn, &'static u8>")), std::string::npos);
+  EXPECT_NE(manual.find(token_text("__varn_derive_require_varnable::<'_varn, Option<&'static u8>>")), std::string::npos);
 }
 
 TEST(Derive, ManualFieldBoundsFollowTheUsages) {
@@ -681,12 +743,13 @@ TEST(Derive, ManualFieldBoundsFollowTheUsages) {
       << out;
   EXPECT_NE(out.find(token_text("__varn_derive_require_static::<'varn, &'static str>(&raw const __binding_3);")),
             std::string::npos);
-  EXPECT_NE(out.find(token_text("__varn_derive_require_varnable::<'varn, &'static u8>(&raw const __binding_4);")),
-            std::string::npos);
+  // (a field covariant by its form adds no bound, even with a type
+  // parameter, and is proven by the compiler)
+  EXPECT_NE(out.find(token_text("let _: *const &'varn u8 = __binding_4;")), std::string::npos);
 }
 
 TEST(Derive, SpansOfCopiedAndMadeTokens) {
-  TokenStream input = lex_ok("#[varn(prove_covariance_manually)] struct Pair<'a> { first: &'a u8 }");
+  TokenStream input = lex_ok("#[varn(prove_covariance_manually)] struct Pair<'a> { first: Option<&'a u8> }");
   auto span_of = [&](const char* name) {
     for (const Token& t : input.tokens)
       if (t.is_ident(name)) return t.span;

@@ -20,7 +20,7 @@ using testing::parse_input_ok;
 std::string plan_of(const std::string& source) {
   const Tree tree = parse_input_ok(source);
   const DeriveInput input(tree);
-  const Analysis a = analyze(input, read_item_attributes(input).value);
+  const Analysis a = analyze(input, read_item_attributes(input).value).value;
   const FieldCheckPlan plan = plan_field_check(a, tree);
   std::string out;
   for (FieldCheckPlan::Step step : {FieldCheckPlan::kCheck, FieldCheckPlan::kCheckNamingSelf}) {
