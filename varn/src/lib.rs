@@ -106,20 +106,96 @@
 //! `T` is.
 //!
 //! Under the marker, the implementation converts by reinterpretation and
-//! the compiler checks every field instead:
-//! - a field whose type uses the lifetime must, with the lifetime set to
-//!   `'static`, implement `Varnable` (see
+//! the compiler checks every field instead, in one of three ways:
+//! - **a field covariant in the lifetime by its form** is proven by the
+//!   compiler's own variance: the field at `'static` is taken as the field
+//!   at the shorter lifetime, which compiles only if it is covariant. Its
+//!   form is that the lifetime stands only as the lifetime of shared
+//!   references, and inside what shared references, `*const` pointers,
+//!   slices, arrays and tuples hold, with no path, `fn` pointer, trait
+//!   object argument, `&mut` or `*mut` around it, and no `Self` or macro in
+//!   the type: `&'a Foreign`, `&'a dyn Trait`, `&'a [&'a str]`,
+//!   `(&'a str, u32)`. Such a field needs no implementation, and adds
+//!   nothing to the `where` clause, so a reference to a type of another
+//!   crate, which no implementation can be written for, derives;
+//! - **a field marked `#[varn(covariant)]`** is proven the same way, whatever
+//!   its type: `Option<&'a Foreign>`, `HashMap<&'a str, &'a Foreign>`,
+//!   `Vec<(&'a Foreign, u32)>`. A field so marked that is not covariant gets
+//!   rustc's "lifetime may not live long enough" at the field, as a type
+//!   without the marker does; on a `Cow` whose borrowed type holds the
+//!   lifetime, which the compiler can never prove, the derive says to drop
+//!   the attribute. On a type without the marker the attribute changes
+//!   nothing, since the compiler proves every field there;
+//! - **any other field whose type uses the lifetime** must, with the
+//!   lifetime set to `'static`, implement `Varnable` (see
 //!   [What implements `Varnable`](#what-implements-varnable); a type of
-//!   your own derives it);
-//! - every other field must be `'static`;
-//! - a field whose type uses a type parameter adds its requirement to the
-//!   implementation's `where` clause, so the implementation exists only for
-//!   the type arguments that meet it (a field `&'a T` asks
-//!   `T: Varnable<'a, Output = T>`, which every type without lifetimes has);
-//! - `Self` in a field type stands for the type with its lifetime, so a
-//!   recursive field such as `Option<Box<Self>>` or `Vec<Self>` is checked
-//!   as one that uses the lifetime; it adds nothing to the `where` clause,
-//!   where it would ask for the implementation being defined.
+//!   your own derives it). If it uses a type parameter, it adds its
+//!   requirement to the implementation's `where` clause, so the
+//!   implementation exists only for the type arguments that meet it
+//!   (`Vec<&'a T>` asks `Vec<&'static T>: Varnable<'a, Output = Vec<&'a T>>`,
+//!   which every `T` without lifetimes meets);
+//!
+//! and every field whose type does not use the lifetime must be `'static`.
+//! `Self` in a field type stands for the type with its lifetime, so a
+//! recursive field such as `Option<Box<Self>>` or `Vec<Self>` is checked as
+//! one that uses the lifetime, through the implementation being defined; it
+//! adds nothing to the `where` clause, where it would ask for that
+//! implementation.
+//!
+//! ```
+//! use std::borrow::Cow;
+//! use std::collections::HashMap;
+//! use varn::Varnable;
+//!
+//! // As a type of another crate would be: no `Varnable`, and none can be
+//! // written for it there.
+//! pub struct Abbreviations(Vec<u64>);
+//!
+//! #[derive(Varnable, Clone)]
+//! enum Token<'a> {
+//!     Word(&'a str),
+//!     Number(i64),
+//! }
+//!
+//! #[derive(Varnable)]
+//! #[varn(prove_covariance_manually)]
+//! struct Entries<'a> {
+//!     tokens: Cow<'a, [Token<'a>]>,
+//!     // Covariant by its form: the compiler proves it.
+//!     abbreviations: &'a Abbreviations,
+//!     // Covariant, but not by its form: the attribute has the compiler
+//!     // prove it, where `Varnable` would be asked of `Abbreviations`.
+//!     #[varn(covariant)]
+//!     by_name: HashMap<&'a str, &'a Abbreviations>,
+//! }
+//!
+//! fn lend<'s>(entries: &'s Entries<'static>) -> &'s Entries<'s> {
+//!     entries.transform()
+//! }
+//! # static ABBREVIATIONS: Abbreviations = Abbreviations(Vec::new());
+//! # let entries = Entries { tokens: Cow::Borrowed(&[]), abbreviations: &ABBREVIATIONS, by_name: HashMap::new() };
+//! # assert!(lend(&entries).by_name.is_empty() && lend(&entries).abbreviations.0.is_empty());
+//! ```
+//!
+//! Why each form is covariant, and why the proof holds: a shared reference
+//! `&'a U` may be used as a `&'b U'` for any shorter `'b` and any `U'` that
+//! `U` may be used as, since nothing can be written through it; a `*const U`
+//! likewise in `U`; a slice or array of `U`, and a tuple, are as covariant
+//! as their elements, as they hold nothing else that names a lifetime (an
+//! array's length is a constant); and these compose, a covariant place
+//! inside a covariant place being covariant. A `&'a mut U` whose `U` names
+//! no lifetime is covariant in `'a` too, with nothing else to shorten. What
+//! a path names depends on its definition, a `fn` pointer is contravariant
+//! in what it takes, a trait object is invariant in its arguments, and a
+//! `&mut` or `*mut` is invariant in what it points at: none of them is a
+//! form. The form only decides that no implementation is asked for: the
+//! check that stands in its place, like the one the attribute asks for, is
+//! the compiler's, which accepts the field at `'static` as the field at the
+//! shorter lifetime only if the field's type is covariant in it. So
+//! `&'a Cell<&'a u8>`, `&'a mut &'a u8`, `*mut &'a u8`, `&'a fn(&'a u8)`,
+//! `&'a dyn Trait<'a>` and `&'a <T as Trait<'a>>::Assoc` are still refused:
+//! each has no implementation, and with `#[varn(covariant)]` each is refused
+//! at the field by the compiler's variance.
 //!
 //! # Errors
 //!
@@ -251,9 +327,11 @@
 //!
 //! ## E0277 under the marker: "… does not implement `Varnable`"
 //!
-//! With `#[varn(prove_covariance_manually)]`, every field whose type uses the
-//! lifetime must implement `Varnable` with the lifetime set to `'static`. The
-//! error points at the field's type:
+//! With `#[varn(prove_covariance_manually)]`, a field whose type uses the
+//! lifetime, unless it is covariant by its form or marked
+//! `#[varn(covariant)]`, must implement `Varnable` with the lifetime set to
+//! `'static` (see [the marker](#the-marker-varnprove_covariance_manually)).
+//! The error points at the field's type:
 //!
 //! ```compile_fail
 //! use std::borrow::Cow;
@@ -277,12 +355,19 @@
 //!    = note: for a type of your own, add `#[derive(Varnable)]` to its definition
 //!    = note: types with interior mutability (`Cell`, `RefCell`, `Mutex`, atomics), `&mut` and function pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`
 //!    = note: std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature (on by default)
+//!    = note: under `#[varn(prove_covariance_manually)]`, a field whose type has no implementation and cannot have one (a type of another crate) can be proven by the compiler instead: put `#[varn(covariant)]` on the field
 //! ```
 //!
 //! A type of your own gets its implementation from the derive. A type of
-//! another crate that has none can be wrapped in a type of your own that
-//! derives `Varnable` without the marker (that only needs the wrapped type to
-//! be covariant). See [What implements `Varnable`](#what-implements-varnable)
+//! another crate that has none cannot get one there, but needs none where
+//! the compiler can prove the field covariant: a shared reference to it is
+//! covariant by its form, and any other covariant field holding it can be
+//! marked `#[varn(covariant)]`, as the last note says: `extra` above
+//! derives as `#[varn(covariant)] extra: Opaque<'a>` (see the example of
+//! [the marker](#the-marker-varnprove_covariance_manually)).
+//!
+//! Wrapping the type in one of your own that derives `Varnable` without the
+//! marker works too. See [What implements `Varnable`](#what-implements-varnable)
 //! for the std types; when the type inside a container lacks an
 //! implementation, a note names the container too ("required for
 //! `Vec<Opaque<'static>>` to implement `Varnable<'varn>`").
@@ -542,9 +627,10 @@
 //! A reference maps its pointee rather than keeping it: `&'a Cell<&'a u8>`
 //! can only have its outer lifetime shortened, so it has no implementation,
 //! and a field of that type is refused under
-//! `#[varn(prove_covariance_manually)]`. The cost is that, under that
-//! marker, a field `&'a T` of a type parameter `T` needs
-//! `T: Varnable<'a, Output = T>`, which every type without lifetimes has.
+//! `#[varn(prove_covariance_manually)]`. A field that is a shared reference
+//! to a type without an implementation, `&'a Foreign` or `&'a T` of a type
+//! parameter, needs none under the marker: it is covariant by its form,
+//! and the compiler proves it (see [the marker](#the-marker-varnprove_covariance_manually)).
 //!
 //! There is no implementation for `&mut T`, `Cell`, `RefCell`, function
 //! pointers or any other type that is not covariant.
@@ -603,7 +689,9 @@ mod impls;
     note = "types with interior mutability (`Cell`, `RefCell`, `Mutex`, atomics), `&mut` and function \
             pointers taking the lifetime are not covariant in it: a type holding one can never be `Varnable`",
     note = "std types such as `HashMap`, `HashSet` and `PathBuf` implement it with varn's `std` feature \
-            (on by default)"
+            (on by default)",
+    note = "under `#[varn(prove_covariance_manually)]`, a field whose type has no implementation and cannot have \
+            one (a type of another crate) can be proven by the compiler instead: put `#[varn(covariant)]` on the field"
 )]
 pub unsafe trait Varnable<'a>: Sized + 'static {
     /// `Self` with its lifetime parameter set to `'a`.

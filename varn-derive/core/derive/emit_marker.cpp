@@ -31,6 +31,10 @@ Proof proof_of(const Field& f) {
 // The checks in `match self`, and in `match output`.
 bool in_first_arms(const Field& f) { return proof_of(f) != Proof::Static; }
 
+// What the compiler reports at the pattern's binding: a field proven by
+// variance that is not covariant.
+bool proven_by_variance(const Field& f) { return proof_of(f) == Proof::Variance; }
+
 // `let _: *const FieldTy<'varn> = __binding_N;` (or `&raw const self.field`
 // for a packed struct): the field at `'static` taken as the field at the
 // implementation's lifetime, `Self` written `Type<'varn, …>`. The tokens
@@ -262,7 +266,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     out.ident("match").ident(scrutinee).open(Delimiter::Brace);
     for (const Variant& variant : s.variants) {
       if (!s.is_struct()) append_lint_attributes(input_, variant.node, LintLevels::All, out);
-      append_pattern(a_.type_name, s, variant, out);
+      append_pattern(a_.type_name, s, variant, proven_by_variance, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Field* f = s.begin(variant); f != s.end(variant); ++f)
         if (in_first_arms(*f) == varnable) append_check(out, function, static_lifetime, a_, input_, *f, std::string_view());

@@ -121,14 +121,19 @@ Outcome<Structure> build_structure(const DeriveInput& input, FieldScanTarget tar
   return Outcome<Structure>{std::move(builder.out), std::move(builder.error)};
 }
 
-void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out) {
+void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, bool (*at_field)(const Field&),
+                    TokenBuilder& out) {
   out.ident(at_call_site(type_name));
   if (!v.name.text.empty()) out.op("::").ident(at_call_site(v.name));
   if (v.shape == FieldsShape::Unit) return;
   out.open(v.shape == FieldsShape::Named ? Delimiter::Brace : Delimiter::Paren);
   for (const Field* f = s.begin(v); f != s.end(v); ++f) {
     if (!f->name.text.empty()) out.ident(at_call_site(f->name)).punct(':');
-    out.ident(f->binding).punct(',');
+    if (at_field(*f))
+      out.ident(Ident{f->binding.text, false, f->at});
+    else
+      out.ident(f->binding);
+    out.punct(',');
   }
   out.close();
 }

@@ -82,7 +82,11 @@ Outcome<Structure> build_structure(const DeriveInput& input, FieldScanTarget tar
 // bare path of a unit variant: every field bound by value. The names are
 // the user's, written at the call site (at_call_site), so that a
 // deprecated variant or field does not warn for the derive's pattern.
-void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, TokenBuilder& out);
+// A field for which `at_field` holds binds a name reported at `Field::at`
+// rather than at its first token, where the compiler reports an error
+// about the value the binding holds.
+void append_pattern(const Ident& type_name, const Structure& s, const Variant& v, bool (*at_field)(const Field&),
+                    TokenBuilder& out);
 
 // `prefix` and `n` in decimal, at `span`: `__binding_0`.
 Ident numbered_name(std::string_view prefix, size_t n, Span span);
