@@ -193,7 +193,7 @@ enum MarkedVariants<'a> {
 #[test]
 fn references_to_types_of_another_crate_derive_and_convert() {
     let text = String::from("x 7");
-    let tokens = vec![Tok::Word(&text[..1]), Tok::Number(7)];
+    let tokens = [Tok::Word(&text[..1]), Tok::Number(7)];
     let tokens = || Cow::Borrowed(&tokens[..]);
     let (bases, section) = (BaseAddresses { text: 16 }, SectionBaseAddresses { section: 32 });
     let (names, abbreviations) = (NameAbbreviations { codes: vec![1] }, Abbreviations { codes: vec![2, 3] });
@@ -259,7 +259,7 @@ fn references_to_types_of_another_crate_derive_and_convert() {
 fn a_reference_to_a_type_parameter_takes_any_static_type() {
     let text = String::from("word");
     let inner: &'static str = "static";
-    let toks = vec![Tok::Word(&text)];
+    let toks = [Tok::Word(&text)];
     let view = View { v: &inner, toks: Cow::Borrowed(&toks[..]) };
     // SAFETY: `stored` is dropped before `text` and `toks`.
     let stored: View<'static, &'static str> = unsafe { View::make(view) };
@@ -271,7 +271,7 @@ fn a_reference_to_a_type_parameter_takes_any_static_type() {
 #[test]
 fn fields_the_attribute_marks_derive_and_convert() {
     let text = String::from("m");
-    let tokens = vec![Tok::Word(&text)];
+    let tokens = [Tok::Word(&text)];
     let (memarg, module, types) = (MemArg { offset: 1 }, Module { functions: 2 }, TypeList { len: 3 });
     let by_name = HashMap::from([(&text[..], &module)]);
     converts!(
@@ -284,6 +284,11 @@ fn fields_the_attribute_marks_derive_and_convert() {
         },
         |v| v.maybe.unwrap().offset == 1 && v.by_name["m"].functions == 2 && v.counted[0].0.len == 3
     );
+    let words = MarkedVariants::Words(Cow::Borrowed(&tokens[..]));
+    // SAFETY: `stored` is dropped before `text` and `module`.
+    let stored: MarkedVariants<'static> = unsafe { MarkedVariants::make(words) };
+    assert!(matches!(stored.transform(), MarkedVariants::Words(w) if w.len() == 1));
+    // SAFETY: as above.
     let mut stored: MarkedVariants<'static> =
         unsafe { MarkedVariants::make(MarkedVariants::Module { module: Some(&module) }) };
     assert!(matches!(stored.transform(), MarkedVariants::Module { module: Some(m) } if m.functions == 2));
