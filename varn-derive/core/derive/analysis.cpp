@@ -124,8 +124,11 @@ Outcome<Analysis> analyze(const DeriveInput& input, ItemAttributes attributes) {
 
   Outcome<Structure> structure =
       build_structure(input, FieldScanTarget{a.lt_param_name, a.type_param_set, a.lt_param.has_value()}, a.underscore_count);
-  if (!structure.ok()) return Outcome<Analysis>::refused(std::move(structure.error));
   a.structure = std::move(structure.value);
+  if (!structure.ok()) {
+    out.error = std::move(structure.error);
+    return out;
+  }
 
   std::string underscores(a.underscore_count, '_');
   a.impl_lt = custom_lt("'" + underscores + "varn");

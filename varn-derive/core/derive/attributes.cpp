@@ -19,13 +19,11 @@ Level lint_level(const Tree& tree, NodeId attribute) {
   return Level::None;
 }
 
-// The node's leading Attribute children.
-template <typename Each>
-void for_each_attribute(const Tree& tree, NodeId n, Each each) {
-  for (const Element* e = tree.begin(n); e != tree.end(n) && e->is_node(); ++e) {
-    if (tree.kind(e->as_node()) != NodeKind::Attribute) break;
-    each(e->as_node());
-  }
+// Past the node's leading Attribute children.
+const Element* attributes_end(const Tree& tree, NodeId n) {
+  const Element* e = tree.begin(n);
+  while (e != tree.end(n) && e->is_node() && tree.kind(e->as_node()) == NodeKind::Attribute) ++e;
+  return e;
 }
 
 }  // namespace
@@ -47,33 +45,34 @@ bool is_repr_packed(const Tree& tree, NodeId attribute) {
 }
 
 bool has_cfg_attribute(const Tree& tree, NodeId n) {
-  bool found = false;
-  for_each_attribute(tree, n, [&](NodeId attribute) { found = found || is_cfg_attribute(tree, attribute); });
-  return found;
+  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
+    if (is_cfg_attribute(tree, e->as_node())) return true;
+  return false;
 }
 
 void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
-  for_each_attribute(tree, n, [&](NodeId attribute) {
-    if (is_cfg_attribute(tree, attribute)) out.copy(tree, tree.first_token(attribute), tree.last_token(attribute) + 1);
-  });
+  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
+    if (is_cfg_attribute(tree, e->as_node()))
+      out.copy(tree, tree.first_token(e->as_node()), tree.last_token(e->as_node()) + 1);
 }
 
 size_t cfg_attribute_tokens(const Tree& tree, NodeId n) {
   size_t count = 0;
-  for_each_attribute(tree, n, [&](NodeId attribute) {
-    if (is_cfg_attribute(tree, attribute)) count += tree.last_token(attribute) - tree.first_token(attribute) + 1;
-  });
+  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
+    if (is_cfg_attribute(tree, e->as_node()))
+      count += tree.last_token(e->as_node()) - tree.first_token(e->as_node()) + 1;
   return count;
 }
 
 void append_lint_attributes(const Tree& tree, NodeId n, LintLevels levels, TokenBuilder& out) {
-  for_each_attribute(tree, n, [&](NodeId attribute) {
+  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e) {
+    const NodeId attribute = e->as_node();
     const Level level = lint_level(tree, attribute);
-    if (level == Level::None || (level == Level::Stricter && levels == LintLevels::Allowed)) return;
+    if (level == Level::None || (level == Level::Stricter && levels == LintLevels::Allowed)) continue;
     const TokenIndex first = tree.first_token(attribute), last = tree.last_token(attribute);
     if (level != Level::Expect) {
       out.copy(tree, first, last + 1);
-      return;
+      continue;
     }
     // `#[expect(…)]` as `#[allow(…)]`: the path's one token made anew, at
     // its place.
@@ -81,14 +80,14 @@ void append_lint_attributes(const Tree& tree, NodeId n, LintLevels levels, Token
     out.copy(tree, first, name);
     out.ident("allow", tree.token(name).span);
     out.copy(tree, name + 1, last + 1);
-  });
+  }
 }
 
 size_t lint_attribute_tokens(const Tree& tree, NodeId n) {
   size_t count = 0;
-  for_each_attribute(tree, n, [&](NodeId attribute) {
-    if (lint_level(tree, attribute) != Level::None) count += tree.last_token(attribute) - tree.first_token(attribute) + 1;
-  });
+  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
+    if (lint_level(tree, e->as_node()) != Level::None)
+      count += tree.last_token(e->as_node()) - tree.first_token(e->as_node()) + 1;
   return count;
 }
 

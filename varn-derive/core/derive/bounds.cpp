@@ -20,8 +20,9 @@ namespace {
 class TraitPathNames {
  public:
   TraitPathNames(const Tree& tree, NodeId n) : tree_(tree) { collect(n, false); }
-  // In source order.
-  const std::vector<TokenIndex>& tokens() const { return tokens_; }
+  // In source order, as plain indices (a vector of them is compiled
+  // already).
+  const std::vector<uint32_t>& tokens() const { return tokens_; }
 
  private:
   void collect(NodeId n, bool in_bare_object) {
@@ -43,7 +44,7 @@ class TraitPathNames {
     bool past_first_segment = false;
     for (const Element* e = tree_.begin(path); e != tree_.end(path); ++e) {
       if (e->is_token()) {  // a `::`: the leading one keeps its span
-        if (past_first_segment) tokens_.push_back(e->as_token());
+        if (past_first_segment) tokens_.push_back(e->as_token().index);
         continue;
       }
       past_first_segment = true;
@@ -51,12 +52,12 @@ class TraitPathNames {
       const Token& t = tree_.token(name);
       if (t.kind == TokenKind::Ident && t.text != "$crate" &&
           !(!t.raw && (t.text == "Self" || t.text == "self" || t.text == "super" || t.text == "crate")))
-        tokens_.push_back(name);
+        tokens_.push_back(name.index);
     }
   }
 
   const Tree& tree_;
-  std::vector<TokenIndex> tokens_;
+  std::vector<uint32_t> tokens_;
 };
 
 // Copies a run of the input, rewriting the bounds that name the lifetime
@@ -85,10 +86,10 @@ class BoundWriter {
 
   // Copies the input up to the token `end`.
   void copy_to(TokenIndex end) {
-    const std::vector<TokenIndex>& names = trait_paths_.tokens();
-    while (next_name_ < names.size() && names[next_name_] < from_) ++next_name_;
-    for (; next_name_ < names.size() && names[next_name_] < end; ++next_name_) {
-      const TokenIndex name = names[next_name_];
+    const std::vector<uint32_t>& names = trait_paths_.tokens();
+    while (next_name_ < names.size() && names[next_name_] < from_.index) ++next_name_;
+    for (; next_name_ < names.size() && names[next_name_] < end.index; ++next_name_) {
+      const TokenIndex name(names[next_name_]);
       out_.copy(tree_, from_, name);
       const Token& t = tree_.token(name);
       if (t.kind == TokenKind::Ident)

@@ -115,28 +115,38 @@ Outcome<TokenStream> read_crate_item(const Tree& tree, Item item) {
   return Outcome<TokenStream>{path.take(), {}};
 }
 
-// Calls `each(item, last)` for every item of an attribute's list: the
-// tokens between the commas outside nested groups, the closing delimiter
-// ending the last. `last` tells the list's end, where an empty item is a
-// list that ends in a comma. Stops at the first item for which `each`
-// gives an error, and gives it.
-template <typename Each>
-Error for_each_item(const Tree& tree, TokenRange args, Each each) {
-  const TokenIndex close = args.end;
-  TokenIndex begin = args.begin;
-  for (TokenIndex at = begin; at <= close; ++at) {
-    const Token& t = tree.token(at);
-    if (t.kind == TokenKind::Open) {
-      at = t.partner;
-      continue;
+// The items of an attribute's list, one at a time: the tokens between the
+// commas outside nested groups, the closing delimiter ending the last.
+class Items {
+ public:
+  explicit Items(const Tree& tree, TokenRange args) : tree_(tree), at_(args.begin), close_(args.end) {}
+
+  // The next item, and whether it is the last (where an empty one is a
+  // list that ends in a comma); false past the last.
+  bool next(Item& item, bool& last) {
+    if (done_) return false;
+    const TokenIndex begin = at_;
+    for (;; ++at_) {
+      const Token& t = tree_.token(at_);
+      if (t.kind == TokenKind::Open && at_ != close_) {
+        at_ = t.partner;
+        continue;
+      }
+      if (at_ == close_ || t.is_punct(',')) break;
     }
-    if (at != close && !t.is_punct(',')) continue;
-    Error error = each(Item{begin, at}, at == close);
-    if (!error.messages.empty()) return error;
-    begin = at + 1;
+    item = Item{begin, at_};
+    last = at_ == close_;
+    done_ = last;
+    ++at_;
+    return true;
   }
-  return {};
-}
+
+ private:
+  const Tree& tree_;
+  TokenIndex at_;
+  TokenIndex close_;
+  bool done_ = false;
+};
 
 Error between_item_ends(const Tree& tree, Item item, const char* text) {
   return Error::between(tree.token(item.begin).span, tree.token(item.end - 1).span, text);
@@ -148,10 +158,13 @@ Error between_item_ends(const Tree& tree, Item item, const char* text) {
 Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
   size_t others = 0;
   bool marker = false;
-  Error error = for_each_item(tree, args, [&](Item item, bool last) -> Error {
+  Items items(tree, args);
+  Item item;
+  bool last = false;
+  while (items.next(item, last)) {
     if (item.begin == item.end) {
       if (!last || others > 0 || marker) ++others;  // an empty item, or a list ending in a comma
-      return {};
+      continue;
     }
     if (tree.token(item.begin).is_ident("crate")) {
       Outcome<TokenStream> path = read_crate_item(tree, item);
@@ -164,9 +177,7 @@ Error read_list(const Tree& tree, TokenRange args, ItemAttributes& out) {
     } else {
       ++others;
     }
-    return {};
-  });
-  if (!error.messages.empty()) return error;
+  }
   if (marker && others == 0) out.marker = true;
   return {};
 }
@@ -189,18 +200,22 @@ Outcome<bool> read_field_covariant(const Tree& tree, NodeId field) {
                                  tree.token(tree.last_token(attribute)).span, kFieldHelp);
       return out;
     }
-    out.error = for_each_item(tree, *args, [&](Item item, bool last) -> Error {
+    Items items(tree, *args);
+    Item item;
+    bool last = false;
+    while (items.next(item, last)) {
       if (item.begin == item.end) {
-        if (last && item.begin != args->begin) return {};  // a list ending in a comma
-        const TokenIndex at = item.begin == args->end ? args->end : item.begin;
-        return Error::at(tree.token(at).span, kFieldHelp);
+        if (last && item.begin != args->begin) continue;  // a list ending in a comma
+        out.error = Error::at(tree.token(item.begin).span, kFieldHelp);
+      } else if (item.end != item.begin + 1 || !tree.token(item.begin).is_ident("covariant")) {
+        out.error = between_item_ends(tree, item, kFieldHelp);
+      } else if (out.value) {
+        out.error = between_item_ends(tree, item, "`covariant` is given twice in the varn attributes");
+      } else {
+        out.value = true;
       }
-      if (item.end != item.begin + 1 || !tree.token(item.begin).is_ident("covariant"))
-        return between_item_ends(tree, item, kFieldHelp);
-      if (out.value) return between_item_ends(tree, item, "`covariant` is given twice in the varn attributes");
-      out.value = true;
-      return {};
-    });
+      if (!out.ok()) return out;
+    }
     if (!out.ok()) return out;
   }
   return out;
