@@ -21,5 +21,7 @@ echo "$("$RUSTC" --version), $("$cargo" --version)"
 echo "building varn-derive and varn"
 "$cargo" build -p varn-derive -p varn
 echo "testing every crate but the compile-fail snapshots"
-"$cargo" test --workspace --exclude varn-tests
-"$cargo" test -p varn-tests --no-default-features
+# varn-tests and the edition crates keep their snapshots behind their `ui`
+# feature, each crate's in its own edition.
+"$cargo" test --workspace --exclude varn-tests --exclude varn-edition-2015 --exclude varn-edition-2018
+"$cargo" test -p varn-tests -p varn-edition-2015 -p varn-edition-2018 --no-default-features

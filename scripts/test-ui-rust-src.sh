@@ -55,4 +55,4 @@ if [ "$("$RUSTC" --print sysroot)" != "$copy" ] || [ $has_src != $with ]; then
   exit 1
 fi
 echo "compile-fail snapshots on $toolchain $with rust-src"
-"$copy/bin/cargo" test -p varn-tests --test ui
+"$copy/bin/cargo" test -p varn-tests -p varn-edition-2015 -p varn-edition-2018 --test ui

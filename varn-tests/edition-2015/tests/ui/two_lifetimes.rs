@@ -1,0 +1,11 @@
+extern crate varn;
+
+use varn::Varnable;
+
+#[derive(Varnable)]
+struct Pair<'a, 'b, T> {
+    left: &'a T,
+    right: &'b T,
+}
+
+fn main() {}

@@ -1,0 +1,9 @@
+use varn::Varnable;
+
+#[derive(Varnable)]
+union Bits {
+    int: u32,
+    float: f32,
+}
+
+fn main() {}
