@@ -7,6 +7,7 @@ beforehand). Each of the RUNS rounds is one hyperfine run of every variant
 side by side; medians are over the rounds.
 
     scripts/bench-rustc.py [--suite rustc|bridge|opt|spans] [--count 1000] [--runs 10]
+                           [--shapes free,auto,marker]
 
 Besides wall times, each variant's user-space instructions, which hardly
 move with the machine's load: perf stat (median of 3) where perf reads the
@@ -126,8 +127,8 @@ def fields_text(types, named, indent="    ", vis="pub "):
     return "(" + ", ".join(f"{vis}{t}" for t in types) + ")"
 
 
-def gen_type(rng, index):
-    shape = ("free", "auto", "marker")[index % 3]
+def gen_type(rng, index, shapes=("free", "auto", "marker")):
+    shape = shapes[index % len(shapes)]
     kind = rng.choice(("named", "named", "tuple", "enum"))
     total = rng.randint(1, 30)
     generic = rng.random() < 0.3 and total >= 2
@@ -163,9 +164,9 @@ def gen_type(rng, index):
     return TypeDef(name, shape, text)
 
 
-def gen_types(count, seed):
+def gen_types(count, seed, shapes=("free", "auto", "marker")):
     rng = random.Random(seed)
-    return [gen_type(rng, i) for i in range(count)]
+    return [gen_type(rng, i, shapes) for i in range(count)]
 
 
 def expand_all(types):
@@ -494,12 +495,14 @@ def main():
     parser.add_argument("--count", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--shapes", default="free,auto,marker",
+                        help="the output shapes the types take in turn, of free, auto and marker")
     args = parser.parse_args()
 
     WORK.mkdir(parents=True, exist_ok=True)
     snapshot()
     env = dict(os.environ, CARGO_TARGET_DIR=str(TARGET))
-    types = gen_types(args.count, args.seed)
+    types = gen_types(args.count, args.seed, tuple(args.shapes.split(",")))
     if args.suite == "rustc":
         suite_rustc(types, env, args.runs)
     elif args.suite == "opt":
