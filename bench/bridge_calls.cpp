@@ -103,7 +103,7 @@ bool count(const std::string& source, uint32_t flags, Calls& calls) {
       // compiler holds; an empty group has none.
       if (word >= input.size()) return false;
       const Token& t = input[word];
-      if (t.kind == TokenKind::Open && t.partner != word + 1) ++calls.group_clones;
+      if (t.kind == TokenKind::Open && t.partner.index != word + 1) ++calls.group_clones;
       ++level.trees;
       continue;
     }
