@@ -320,3 +320,16 @@ pub enum ConstsEnum<'a, const N: usize> {
     /// Nothing.
     Empty,
 }
+
+//@ row: lint levels that give reasons on a type with checked fields
+/// Lint levels with reasons on a type whose fields the field check covers.
+#[derive(Varnable, Debug, Clone)]
+#[expect(clippy::option_option, reason = "absent and unknown differ")]
+#[deny(unused_parens, reason = "no needless parentheses")]
+pub enum Reasoned<'a> {
+    /// Maybe a borrowed byte, maybe unknown.
+    Byte(Option<Option<&'a u8>>),
+    /// Borrowed names.
+    #[warn(clippy::pedantic, reason = "read closely")]
+    Names(Vec<&'a str>),
+}

@@ -212,3 +212,21 @@ pub struct AllowedInOneAttribute<'a> {
     #[allow(clippy::option_option, unused_parens)]
     pub maybe: Option<Option<&'a (u8)>>,
 }
+
+//@ row: marker with lint levels that give reasons
+/// Lint levels with reasons on the type and its fields, under the marker.
+#[derive(Varnable, Debug)]
+#[varn(prove_covariance_manually)]
+#[expect(clippy::option_option, reason = "absent and unknown differ")]
+pub struct Reasoned<'a, T> {
+    /// Maybe a borrowed byte, maybe unknown.
+    pub byte: Option<Option<&'a u8>>,
+    /// A borrowed value, in needless parentheses.
+    #[allow(unused_parens, reason = "kept as written")]
+    pub value: Option<&'a (T)>,
+    /// A boxed borrowed value.
+    #[expect(clippy::redundant_allocation, reason = "kept as written")]
+    pub boxed: Box<&'a T>,
+    /// Borrowed or owned tokens.
+    pub tokens: Cow<'a, [Tok<'a>]>,
+}
