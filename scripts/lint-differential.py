@@ -164,10 +164,14 @@ def parse_rows(module, origin, text, editions=None):
     return RowFile(module, origin, lines, file_editions, rows)
 
 
-# The templates of field-lints.toml's modules, and their modules' prefixes.
+# The templates of field-lints.toml's modules, their modules' prefixes, and
+# the configurations their rows are left out of. The marker's rows, the
+# costliest to build, are left out of default and deny-warnings:
+# clippy-strict warns of every lint that those two report, so that a
+# diagnostic the derive adds there shows in clippy-strict too.
 FIELD_LINT_TEMPLATES = [
-    ("field-lint-rows.rs", "lint_"),
-    ("field-lint-marked-rows.rs", "lint_marked_"),
+    ("field-lint-rows.rs", "lint_", set()),
+    ("field-lint-marked-rows.rs", "lint_marked_", {"default", "deny-warnings"}),
 ]
 HOLE = re.compile(r"\$([A-Z_]+)")
 
@@ -188,7 +192,7 @@ def field_lint_files():
     """The modules made from field-lints.toml and its templates."""
     table = tomllib.loads((FIXTURES / "field-lints.toml").read_text())
     files = []
-    for name, prefix in FIELD_LINT_TEMPLATES:
+    for name, prefix, not_in in FIELD_LINT_TEMPLATES:
         template = (FIXTURES / name).read_text()
         for entry in table["lint"]:
             holes = {
@@ -203,7 +207,10 @@ def field_lint_files():
                 holes["GENERIC"] = entry["generic"]
             origin = f"field-lints.toml [{entry['module']}] in {name}"
             text = fill(template, holes, origin)
-            files.append(parse_rows(prefix + entry["module"], origin, text, entry.get("editions")))
+            row_file = parse_rows(prefix + entry["module"], origin, text, entry.get("editions"))
+            for row in row_file.rows:
+                row.not_in |= not_in
+            files.append(row_file)
     return files
 
 

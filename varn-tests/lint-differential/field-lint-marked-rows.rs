@@ -4,19 +4,8 @@
 //! the user on the struct, the fields, the enum, a variant and a variant's
 //! fields, and allowed nowhere.
 $ON
-use std::borrow::Cow;
-
 use varn::Varnable;
 $ITEMS
-/// What needs the marker: a `Cow` whose borrowed type has the lifetime.
-#[derive(Varnable, Debug, Clone)]
-pub enum Tok<'a> {
-    /// A word.
-    Word(&'a str),
-    /// A number.
-    Number(i64),
-}
-
 //@ row: $LINT allowed on the struct, under the marker
 /// The lint allowed on the struct.
 #[derive(Varnable, Debug)]
@@ -27,8 +16,8 @@ pub struct AllowedOnStruct<'a, T> {
     pub field: $MARKED_TYPE,
     /// The field that uses the type parameter.
     pub generic: $GENERIC,
-    /// Borrowed or owned tokens.
-    pub tokens: Cow<'a, [Tok<'a>]>,
+    /// Borrowed text.
+    pub text: &'a str,
 }
 
 //@ row: $LINT allowed on the fields, under the marker
@@ -42,8 +31,8 @@ pub struct AllowedOnFields<'a, T> {
     /// The field that uses the type parameter.
     #[allow($LINT)]
     pub generic: $GENERIC,
-    /// Borrowed or owned tokens.
-    pub tokens: Cow<'a, [Tok<'a>]>,
+    /// Borrowed text.
+    pub text: &'a str,
 }
 
 //@ row: $LINT allowed on the enum, under the marker
@@ -61,8 +50,8 @@ pub enum AllowedOnEnum<'a, T> {
         /// The field that uses the type parameter.
         generic: $GENERIC,
     },
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
 
 //@ row: $LINT allowed on a variant, under the marker
@@ -73,8 +62,8 @@ pub enum AllowedOnVariant<'a, T> {
     /// The variant with the fields.
     #[allow($LINT)]
     Tuple($MARKED_TYPE, $GENERIC),
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
 
 //@ row: $LINT allowed on a variant's fields, under the marker
@@ -91,8 +80,8 @@ pub enum AllowedOnVariantFields<'a, T> {
         #[allow($LINT)]
         generic: $GENERIC,
     },
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
 
 //@ row: $LINT expected on the struct, under the marker
@@ -105,8 +94,8 @@ pub struct ExpectedOnStruct<'a, T> {
     pub field: $MARKED_TYPE,
     /// The field that uses the type parameter.
     pub generic: $GENERIC,
-    /// Borrowed or owned tokens.
-    pub tokens: Cow<'a, [Tok<'a>]>,
+    /// Borrowed text.
+    pub text: &'a str,
 }
 
 //@ row: $LINT expected on the fields, under the marker
@@ -120,8 +109,8 @@ pub struct ExpectedOnFields<'a, T> {
     /// The field that uses the type parameter.
     #[expect($LINT)]
     pub generic: $GENERIC,
-    /// Borrowed or owned tokens.
-    pub tokens: Cow<'a, [Tok<'a>]>,
+    /// Borrowed text.
+    pub text: &'a str,
 }
 
 //@ row: $LINT expected on the enum, under the marker
@@ -132,8 +121,8 @@ pub struct ExpectedOnFields<'a, T> {
 pub enum ExpectedOnEnum<'a, T> {
     /// A tuple variant.
     Tuple($MARKED_TYPE, $GENERIC),
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
 
 //@ row: $LINT expected on a variant, under the marker
@@ -144,8 +133,8 @@ pub enum ExpectedOnVariant<'a, T> {
     /// The variant with the fields.
     #[expect($LINT)]
     Tuple($MARKED_TYPE, $GENERIC),
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
 
 //@ row: $LINT expected on a variant's fields, under the marker
@@ -162,8 +151,8 @@ pub enum ExpectedOnVariantFields<'a, T> {
         #[expect($LINT)]
         generic: $GENERIC,
     },
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
 
 //@ row: $LINT allowed nowhere, under the marker
@@ -176,8 +165,8 @@ pub struct Warned<'a, T> {
     pub field: $MARKED_TYPE,
     /// The field that uses the type parameter.
     pub generic: $GENERIC,
-    /// Borrowed or owned tokens.
-    pub tokens: Cow<'a, [Tok<'a>]>,
+    /// Borrowed text.
+    pub text: &'a str,
 }
 
 /// The lint allowed nowhere, in an enum.
@@ -186,6 +175,6 @@ pub struct Warned<'a, T> {
 pub enum WarnedEnum<'a, T> {
     /// A tuple variant.
     Tuple($MARKED_TYPE, $GENERIC),
-    /// Tokens.
-    Tokens(Cow<'a, [Tok<'a>]>),
+    /// Text.
+    Text(&'a str),
 }
