@@ -10,10 +10,10 @@ that the derive adds (a new one, or one printed more often) fails the check.
 
 The rows are in varn-tests/lint-differential/: the files of rows/, and two
 modules per entry of field-lints.toml, made from field-lint-rows.rs and,
-under the marker, from field-lint-marked-rows.rs. Each
-file is a module of the generated crates. A row starts at a `//@ row: NAME`
-line and runs to the next one or to the end of the file; what comes before
-the first row is shared by the file's rows. Directives:
+under the marker, from field-lint-marked-rows.rs. Each file is a module of
+the generated crates. A row starts at a `//@ row: NAME` line and runs to the
+next one or to the end of the file; what comes before the first row is
+shared by the file's rows. Directives:
 
     //@ editions: 2015 2018   before the first row, the file's editions;
                               in a row, the row's
