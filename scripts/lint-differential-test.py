@@ -65,6 +65,28 @@ pub struct D;
 """
 
 
+class Holes(unittest.TestCase):
+    HOLES = {"TYPE": "Vec<&'a T>", "MARKED_TYPE": "$crate::Name<'a>", "ON": ""}
+    CASES = [
+        ("f: $TYPE,", "f: Vec<&'a T>,"),
+        # A hole whose name holds another's is its own.
+        ("f: $MARKED_TYPE, g: $TYPE", "f: $crate::Name<'a>, g: Vec<&'a T>"),
+        ("$ON\nuse x;", "\nuse x;"),
+        # What a value holds is not filled again, and `$crate` is no hole.
+        ("f: $crate::X<$TYPE>", "f: $crate::X<Vec<&'a T>>"),
+        ("f: $GENERIC,", None),
+    ]
+
+    def test_cases(self):
+        for template, expected in self.CASES:
+            with self.subTest(template=template):
+                if expected is None:
+                    with self.assertRaises(check.FixtureError):
+                        check.fill(template, self.HOLES, "t.rs")
+                else:
+                    self.assertEqual(check.fill(template, self.HOLES, "t.rs"), expected)
+
+
 class Selection(unittest.TestCase):
     def kept(self, edition, config, pattern=None, text=ROWS):
         rendered = check.rendered(check.parse_rows("m", "m.rs", text), edition, config, pattern)

@@ -8,11 +8,12 @@ that the derive adds (a new one, or one printed more often) fails the check.
     scripts/lint-differential.py [--edition 2015 ...] [--config default ...]
                                  [--rows TEXT] [--verbose]
 
-The rows are in varn-tests/lint-differential/: the files of rows/, and one
-module per entry of field-lints.toml, made from field-lint-rows.rs. Each
-file is a module of the generated crates. A row starts at a `//@ row: NAME`
-line and runs to the next one or to the end of the file; what comes before
-the first row is shared by the file's rows. Directives:
+The rows are in varn-tests/lint-differential/: the files of rows/, and two
+modules per entry of field-lints.toml, made from field-lint-rows.rs and,
+under the marker, from field-lint-marked-rows.rs. Each file is a module of
+the generated crates. A row starts at a `//@ row: NAME` line and runs to the
+next one or to the end of the file; what comes before the first row is
+shared by the file's rows. Directives:
 
     //@ editions: 2015 2018   before the first row, the file's editions;
                               in a row, the row's
@@ -163,26 +164,53 @@ def parse_rows(module, origin, text, editions=None):
     return RowFile(module, origin, lines, file_editions, rows)
 
 
+# The templates of field-lints.toml's modules, their modules' prefixes, and
+# the configurations their rows are left out of. The marker's rows, the
+# costliest to build, are left out of default and deny-warnings:
+# clippy-strict warns of every lint that those two report, so that a
+# diagnostic the derive adds there shows in clippy-strict too.
+FIELD_LINT_TEMPLATES = [
+    ("field-lint-rows.rs", "lint_", set()),
+    ("field-lint-marked-rows.rs", "lint_marked_", {"default", "deny-warnings"}),
+]
+HOLE = re.compile(r"\$([A-Z_]+)")
+
+
+def fill(template, holes, origin):
+    """The template with each `$HOLE` replaced by its value (values are
+    not searched for holes again: a type may hold `$crate`)."""
+
+    def value(match):
+        if match.group(1) not in holes:
+            raise FixtureError(f"{origin}: the template has a hole ${match.group(1)} the table cannot fill")
+        return holes[match.group(1)]
+
+    return HOLE.sub(value, template)
+
+
 def field_lint_files():
-    """The modules made from field-lints.toml and field-lint-rows.rs."""
-    template = (FIXTURES / "field-lint-rows.rs").read_text()
+    """The modules made from field-lints.toml and its templates."""
     table = tomllib.loads((FIXTURES / "field-lints.toml").read_text())
     files = []
-    for entry in table["lint"]:
-        holes = {
-            "$ON": f"#![warn({entry['lint']})]" if entry.get("on") else "",
-            "$ITEMS": entry.get("items", ""),
-            "$NOT_IN": " ".join(entry.get("not-in", ["deny-warnings", "forbid"])),
-            "$LINT": entry["lint"],
-            "$TYPE": entry["type"],
-        }
-        text = template
-        for hole, value in holes.items():
-            text = text.replace(hole, value)
-        origin = f"field-lints.toml [{entry['module']}]"
-        if unfilled := re.search(r"\$[A-Z_]+", text):
-            raise FixtureError(f"{origin}: field-lint-rows.rs has a hole {unfilled.group()} the table cannot fill")
-        files.append(parse_rows("lint_" + entry["module"], origin, text, entry.get("editions")))
+    for name, prefix, not_in in FIELD_LINT_TEMPLATES:
+        template = (FIXTURES / name).read_text()
+        for entry in table["lint"]:
+            holes = {
+                "ON": f"#![warn({entry['lint']})]" if entry.get("on") else "",
+                "ITEMS": entry.get("items", ""),
+                "NOT_IN": " ".join(entry.get("not-in", ["deny-warnings", "forbid"])),
+                "LINT": entry["lint"],
+                "TYPE": entry["type"],
+                "MARKED_TYPE": entry.get("marked-type", entry["type"]),
+            }
+            if "generic" in entry:
+                holes["GENERIC"] = entry["generic"]
+            origin = f"field-lints.toml [{entry['module']}] in {name}"
+            text = fill(template, holes, origin)
+            row_file = parse_rows(prefix + entry["module"], origin, text, entry.get("editions"))
+            for row in row_file.rows:
+                row.not_in |= not_in
+            files.append(row_file)
     return files
 
 

@@ -7,6 +7,10 @@ use varn::Varnable;
 /// The trait of the objects.
 pub trait Shape: std::fmt::Debug {}
 
+/// A trait for bounds, named without a path: clippy reports a `std` path
+/// in a bound once for each derive (see bound_lints.rs).
+pub trait Holds<T: ?Sized> {}
+
 //@ row: bare trait object in a box
 //@ not-in: deny-warnings forbid
 /// A boxed bare trait object.
@@ -132,4 +136,85 @@ pub struct LifetimeFirst<'a> {
 pub struct LifetimeFirstAllowed<'a> {
     /// The objects.
     pub shapes: Vec<Box<'a + Shape>>,
+}
+
+//@ row: bare trait objects in bounds, with a checked field
+//@ not-in: deny-warnings forbid
+/// Bare trait objects in a parameter's bound and a where clause, beside a
+/// field the field check covers.
+#[derive(Varnable, Debug)]
+pub struct InBounds<'a, T: AsRef<Shape>>
+where
+    T: Holds<Shape + Send>,
+{
+    /// Borrowed values.
+    pub values: Vec<&'a T>,
+}
+
+//@ row: bare trait objects in bounds, with a checked field, allowed on the struct
+/// Bare trait objects in a parameter's bound and a where clause, beside a
+/// field the field check covers, where the user allows them.
+#[derive(Varnable, Debug)]
+#[allow(bare_trait_objects)]
+pub struct InBoundsAllowed<'a, T: AsRef<Shape>>
+where
+    T: Holds<Shape + Send>,
+{
+    /// Borrowed values.
+    pub values: Vec<&'a T>,
+}
+
+// Under the marker a field that names the lifetime needs an implementation
+// of `Varnable` at `'static`, which no trait object has (it is not
+// `Sized`): bare trait objects stand in fields without the lifetime, which
+// need only be `'static`, and in bounds.
+
+//@ row: bare trait objects under the marker
+//@ not-in: deny-warnings forbid
+/// Bare trait objects under the marker.
+#[derive(Varnable, Debug)]
+#[varn(prove_covariance_manually)]
+pub struct Marked<'a, T: AsRef<Shape>>
+where
+    T: Holds<Shape + Send>,
+{
+    /// A boxed object.
+    pub shape: Box<Shape>,
+    /// Beside the type parameter.
+    pub pairs: Vec<(T, Option<Box<Shape + Send>>)>,
+    /// Borrowed text.
+    pub text: Option<&'a str>,
+}
+
+//@ row: bare trait objects under the marker, allowed on the struct
+/// Bare trait objects under the marker, where the user allows them.
+#[derive(Varnable, Debug)]
+#[varn(prove_covariance_manually)]
+#[allow(bare_trait_objects)]
+pub struct MarkedAllowed<'a, T: AsRef<Shape>>
+where
+    T: Holds<Shape + Send>,
+{
+    /// A boxed object.
+    pub shape: Box<Shape>,
+    /// Beside the type parameter.
+    pub pairs: Vec<(T, Option<Box<Shape + Send>>)>,
+    /// Borrowed text.
+    pub text: Option<&'a str>,
+}
+
+//@ row: bare trait objects under the marker, allowed on the fields
+/// Bare trait objects in the fields of a type under the marker, where the
+/// user allows them on each field.
+#[derive(Varnable, Debug)]
+#[varn(prove_covariance_manually)]
+pub enum MarkedFieldsAllowed<'a, T> {
+    /// A boxed object.
+    Shape(#[allow(bare_trait_objects)] Box<Shape>, &'a str),
+    /// Beside the type parameter.
+    Pairs {
+        /// The pairs.
+        #[allow(bare_trait_objects)]
+        pairs: Vec<(T, Option<Box<Shape + Send>>)>,
+    },
 }

@@ -161,3 +161,185 @@ pub struct OldFieldWarned<'a> {
     /// The deprecated type.
     pub name: OldName<'a>,
 }
+
+//@ row: deprecated struct with a checked field
+/// A struct whose field the field check covers, deprecated.
+#[deprecated = "use `Named`"]
+#[derive(Varnable, Debug, Clone)]
+pub struct OldChecked<'a> {
+    /// Borrowed names.
+    pub names: Vec<&'a str>,
+}
+
+//@ row: deprecated enum with a checked field
+/// An enum whose field the field check covers, deprecated.
+#[deprecated = "use `Value`"]
+#[derive(Varnable, Debug, Clone)]
+pub enum OldCheckedEnum<'a> {
+    /// Borrowed names.
+    Names(Vec<&'a str>),
+    /// Nothing.
+    Empty,
+}
+
+//@ row: deprecated variant with a checked field
+/// An enum with a deprecated variant whose field the field check covers.
+#[derive(Varnable, Debug, Clone)]
+pub enum CheckedMsg<'a> {
+    /// The old form.
+    #[deprecated = "use `New`"]
+    Old(Vec<&'a str>),
+    /// The new form.
+    New {
+        /// Borrowed names.
+        names: Vec<&'a str>,
+    },
+}
+
+//@ row: deprecated field that is checked
+/// A struct with a deprecated field that the field check covers.
+#[derive(Varnable, Debug, Clone)]
+pub struct CheckedRecord<'a> {
+    /// The old field.
+    #[deprecated = "use `names`"]
+    pub keys: Vec<&'a str>,
+    /// The new one.
+    pub names: Option<&'a str>,
+}
+
+//@ row: deprecated field of a variant that is checked
+/// An enum with a deprecated field in a variant, which the field check
+/// covers.
+#[derive(Varnable, Debug, Clone)]
+pub enum CheckedEntry<'a> {
+    /// A pair.
+    Pair {
+        /// The old field.
+        #[deprecated = "use `names`"]
+        keys: Vec<&'a str>,
+        /// The new one.
+        names: Vec<&'a str>,
+    },
+    /// Nothing.
+    Empty,
+}
+
+//@ row: deprecated trait in a bound, with a checked field, allowed on the struct
+/// A bound naming a deprecated trait beside a field the field check
+/// covers, where the user allows `deprecated`.
+#[derive(Varnable, Debug)]
+#[allow(deprecated)]
+pub struct OldBoundChecked<'a, T: OldTrait> {
+    /// Borrowed values.
+    pub x: Vec<&'a T>,
+}
+
+//@ row: deprecated trait in a where clause, with a checked field, nothing allowed
+//@ not-in: deny-warnings deny-list forbid
+#[derive(Varnable)]
+/// A where clause naming a deprecated trait beside a field the field check
+/// covers.
+pub struct OldWhereChecked<'a, T>
+where
+    T: OldTrait,
+{
+    /// Borrowed values.
+    pub x: Vec<&'a T>,
+}
+
+//@ row: deprecated struct under the marker
+/// A struct under the marker, deprecated.
+#[deprecated = "use `Named`"]
+#[derive(Varnable, Debug, Clone)]
+#[varn(prove_covariance_manually)]
+pub struct OldMarked<'a, T> {
+    /// Borrowed names.
+    pub names: Vec<&'a str>,
+    /// Borrowed values.
+    pub values: Option<&'a T>,
+}
+
+//@ row: deprecated enum under the marker
+/// An enum under the marker, deprecated.
+#[deprecated = "use `Value`"]
+#[derive(Varnable, Debug, Clone)]
+#[varn(prove_covariance_manually)]
+pub enum OldMarkedEnum<'a, T> {
+    /// Borrowed names.
+    Names(Vec<&'a str>),
+    /// Borrowed values.
+    Values {
+        /// The values.
+        values: Vec<&'a T>,
+    },
+    /// Nothing.
+    Empty,
+}
+
+//@ row: deprecated variants under the marker
+/// An enum under the marker with deprecated variants.
+#[derive(Varnable, Debug, Clone)]
+#[varn(prove_covariance_manually)]
+pub enum MarkedMsg<'a, T> {
+    /// The old form.
+    #[deprecated = "use `New`"]
+    Old(Vec<&'a str>),
+    /// The old form with a value.
+    #[deprecated = "use `New`"]
+    OldValue {
+        /// The value.
+        value: Option<&'a T>,
+    },
+    /// The new form.
+    New(&'a str),
+}
+
+//@ row: deprecated fields under the marker
+/// A struct under the marker with deprecated fields.
+#[derive(Varnable, Debug, Clone)]
+#[varn(prove_covariance_manually)]
+pub struct MarkedRecord<'a, T> {
+    /// The old field.
+    #[deprecated = "use `names`"]
+    pub keys: Vec<&'a str>,
+    /// The old value.
+    #[deprecated = "use `names`"]
+    pub value: Option<&'a T>,
+    /// The new one.
+    pub names: Vec<&'a str>,
+}
+
+//@ row: deprecated field of a variant under the marker
+/// An enum under the marker with a deprecated field in a variant.
+#[derive(Varnable, Debug, Clone)]
+#[varn(prove_covariance_manually)]
+pub enum MarkedEntry<'a> {
+    /// A pair.
+    Pair {
+        /// The old field.
+        #[deprecated = "use `names`"]
+        keys: Vec<&'a str>,
+        /// The new one.
+        names: Vec<&'a str>,
+    },
+    /// Nothing.
+    Empty,
+}
+
+//@ row: deprecated type in a field under the marker, allowed on the field
+/// A type, deprecated, that the marker's check can take.
+#[deprecated = "use `&str`"]
+#[derive(Varnable, Debug, Clone, Copy)]
+pub struct OldMarkedName<'a>(pub &'a str);
+
+/// A field of a deprecated type under the marker, where the user allows
+/// `deprecated`.
+#[derive(Varnable, Debug, Clone)]
+#[varn(prove_covariance_manually)]
+pub struct MarkedOldField<'a> {
+    /// The deprecated type.
+    #[allow(deprecated)]
+    pub name: OldMarkedName<'a>,
+    /// In a vector.
+    pub names: Vec<&'a str>,
+}
