@@ -64,11 +64,11 @@ size_t cfg_attribute_tokens(const Tree& tree, NodeId n) {
   return count;
 }
 
-void append_lint_attributes(const Tree& tree, NodeId n, LintLevels levels, TokenBuilder& out) {
+void append_lint_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
   for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e) {
     const NodeId attribute = e->as_node();
     const Level level = lint_level(tree, attribute);
-    if (level == Level::None || (level == Level::Stricter && levels == LintLevels::Allowed)) continue;
+    if (level == Level::None) continue;
     const TokenIndex first = tree.first_token(attribute), last = tree.last_token(attribute);
     if (level != Level::Expect) {
       out.copy(tree, first, last + 1);
@@ -89,6 +89,83 @@ size_t lint_attribute_tokens(const Tree& tree, NodeId n) {
     if (lint_level(tree, e->as_node()) != Level::None)
       count += tree.last_token(e->as_node()) - tree.first_token(e->as_node()) + 1;
   return count;
+}
+
+namespace {
+
+// The lint paths that the `#[allow]`s and `#[expect]`s on a node name, one
+// after another, a `reason = "…"` left out.
+class AllowedNames {
+ public:
+  AllowedNames(const Tree& tree, NodeId n) : tree_(tree), attribute_(tree.begin(n)), end_(attributes_end(tree, n)) {}
+
+  // The next name's tokens, [begin, end); false past the last.
+  bool next(TokenIndex& begin, TokenIndex& end) {
+    for (;;) {
+      if (at_ > args_end_) {  // on to the next list
+        for (; attribute_ != end_; ++attribute_) {
+          const Level level = lint_level(tree_, attribute_->as_node());
+          if (level == Level::Allow || level == Level::Expect) break;
+        }
+        if (attribute_ == end_) return false;
+        const TokenRange args = *AttributeView(tree_, (attribute_++)->as_node()).list_args();
+        at_ = args.begin;
+        args_end_ = args.end;
+      }
+      // The list's items end at a `,` or at its `)`.
+      begin = at_;
+      while (at_ != args_end_ && !tree_.token(at_).is_punct(',')) {
+        const Token& t = tree_.token(at_);
+        at_ = (t.kind == TokenKind::Open ? t.partner : at_) + 1;
+      }
+      end = at_;
+      at_ = at_ + 1;
+      if (begin != end && !tree_.token(begin).is_ident("reason")) return true;
+    }
+  }
+
+ private:
+  const Tree& tree_;
+  const Element* attribute_;
+  const Element* end_;
+  TokenIndex at_ = TokenIndex(1), args_end_ = TokenIndex(0);
+};
+
+bool same_tokens(const Tree& tree, TokenIndex a, TokenIndex a_end, TokenIndex b, TokenIndex b_end) {
+  if (a_end - a != b_end - b) return false;
+  for (; a != a_end; ++a, ++b)
+    if (tree.token(a).text != tree.token(b).text || tree.token(a).raw != tree.token(b).raw) return false;
+  return true;
+}
+
+// True when one of the nodes' allowances names [begin, end) at tokens
+// before `before`.
+bool named_before(const Tree& tree, NodeId n, TokenIndex begin, TokenIndex end, TokenIndex before) {
+  AllowedNames names(tree, n);
+  for (TokenIndex b, e; names.next(b, e) && b < before;)
+    if (same_tokens(tree, b, e, begin, end)) return true;
+  return false;
+}
+
+}  // namespace
+
+void append_merged_allowances(const Tree& tree, NodeId item, const std::vector<NodeId>& nodes, TokenBuilder& out) {
+  bool first = true;
+  for (NodeId n : nodes) {
+    AllowedNames names(tree, n);
+    for (TokenIndex begin, end; names.next(begin, end);) {
+      // Once each: not on the item, and not before on one of the nodes.
+      bool repeated = named_before(tree, item, begin, end, TokenIndex(UINT32_MAX));
+      for (size_t i = 0; !repeated && i < nodes.size(); ++i)
+        repeated = named_before(tree, nodes[i], begin, end, begin);
+      if (repeated) continue;
+      if (first) out.punct('#').open(Delimiter::Bracket).ident("allow").open(Delimiter::Paren);
+      if (!first) out.punct(',');
+      first = false;
+      out.copy(tree, begin, end);
+    }
+  }
+  if (!first) out.close().close();
 }
 
 }  // namespace varn

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "derive/token_builder.h"
 #include "syntax/syntax_tree.h"
@@ -34,14 +35,13 @@ size_t cfg_attribute_tokens(const Tree& tree, NodeId n);
 // `#[allow]`, since its lint may fire on the original alone. Only the
 // user's own levels are repeated: a level the derive chose could clash with
 // a `forbid` of the user's crate.
-enum class LintLevels : uint8_t {
-  All,
-  // `#[allow]` and `#[expect]` only: for copies that stand outside the node,
-  // which a stricter level there could make stricter than the original.
-  Allowed,
-};
-void append_lint_attributes(const Tree& tree, NodeId n, LintLevels levels, TokenBuilder& out);
+void append_lint_attributes(const Tree& tree, NodeId n, TokenBuilder& out);
 // How many tokens append_lint_attributes appends at most.
 size_t lint_attribute_tokens(const Tree& tree, NodeId n);
+
+// One `#[allow(…)]` of every lint that an `#[allow]` or `#[expect]` on one of
+// `nodes` names and none on `item` does, each once (clippy reports a lint
+// allowed twice on one item); nothing when there is none.
+void append_merged_allowances(const Tree& tree, NodeId item, const std::vector<NodeId>& nodes, TokenBuilder& out);
 
 }  // namespace varn

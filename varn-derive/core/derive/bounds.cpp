@@ -1,6 +1,7 @@
 #include "derive/bounds.h"
 
 #include "derive/attributes.h"
+#include "derive/copy.h"
 #include "derive/lifetimes.h"
 #include "derive/type_scan.h"
 #include "syntax/nodes.h"
@@ -9,65 +10,17 @@ namespace varn {
 
 namespace {
 
-// The tokens of the trait paths under a parameter or predicate, which its
-// copies write at the call site: a trait's path is no type, whatever the
-// edition, so none of its reading depends on the span (the leading `::`
-// of a 2015 path aside, and the paths inside a bare trait object, whose
-// edition the object's span decides), and the lints the user's own bound
-// has met (a deprecated trait, a needless qualification) do not fire again
-// on what a derive expands to. Names that resolve by their own span
-// (`$crate`) and keywords keep it.
-class TraitPathNames {
- public:
-  TraitPathNames(const Tree& tree, NodeId n) : tree_(tree) { collect(n, false); }
-  // In source order, as plain indices (a vector of them is compiled
-  // already).
-  const std::vector<uint32_t>& tokens() const { return tokens_; }
-
- private:
-  void collect(NodeId n, bool in_bare_object) {
-    const NodeKind kind = tree_.kind(n);
-    if (kind == NodeKind::TypeMacro || is_expr_kind(kind) || kind == NodeKind::Lifetime) return;
-    if (kind == NodeKind::TypeTraitObject) {
-      const Element first = *tree_.begin(n);
-      in_bare_object = in_bare_object || !(first.is_token() && tree_.token(first.as_token()).is_ident("dyn"));
-    }
-    for (const Element* e = tree_.begin(n); e != tree_.end(n); ++e) {
-      if (!e->is_node()) continue;
-      const NodeId child = e->as_node();
-      if (kind == NodeKind::TraitBound && tree_.kind(child) == NodeKind::Path && !in_bare_object) trait_path(child);
-      collect(child, in_bare_object);
-    }
-  }
-
-  void trait_path(NodeId path) {
-    bool past_first_segment = false;
-    for (const Element* e = tree_.begin(path); e != tree_.end(path); ++e) {
-      if (e->is_token()) {  // a `::`: the leading one keeps its span
-        if (past_first_segment) tokens_.push_back(e->as_token().index);
-        continue;
-      }
-      past_first_segment = true;
-      const TokenIndex name = tree_.begin(e->as_node())->as_token();
-      const Token& t = tree_.token(name);
-      if (t.kind == TokenKind::Ident && t.text != "$crate" &&
-          !(!t.raw && (t.text == "Self" || t.text == "self" || t.text == "super" || t.text == "crate")))
-        tokens_.push_back(name.index);
-    }
-  }
-
-  const Tree& tree_;
-  std::vector<uint32_t> tokens_;
-};
-
 // Copies a run of the input, rewriting the bounds that name the lifetime
 // on the way. The input's tokens are copied in ranges between the
-// rewritten places, so that copied neighbours keep their spacing; the
-// tokens of its trait paths are written at the call site (TraitPathNames).
+// rewritten places, so that copied neighbours keep their spacing, and as
+// CopyMarks copies a bound: its trait paths at the call site, where a
+// deprecated trait or a needless qualification the user's own bound has
+// warned of does not warn again, and a `dyn` before an old edition's trait
+// object.
 class BoundWriter {
  public:
   BoundWriter(const Analysis& a, const Tree& tree, NodeId n, TokenIndex from, TokenBuilder& out)
-      : a_(a), tree_(tree), out_(out), from_(from), trait_paths_(tree, n) {}
+      : a_(a), tree_(tree), out_(out), from_(from), marks_(tree, n, Respan::TraitPaths) {}
 
   // The bounds that name the lifetime, in order: trait bounds, lifetimes,
   // `use<…>`.
@@ -86,19 +39,7 @@ class BoundWriter {
 
   // Copies the input up to the token `end`.
   void copy_to(TokenIndex end) {
-    const std::vector<uint32_t>& names = trait_paths_.tokens();
-    while (next_name_ < names.size() && names[next_name_] < from_.index) ++next_name_;
-    for (; next_name_ < names.size() && names[next_name_] < end.index; ++next_name_) {
-      const TokenIndex name(names[next_name_]);
-      out_.copy(tree_, from_, name);
-      const Token& t = tree_.token(name);
-      if (t.kind == TokenKind::Ident)
-        out_.ident(at_call_site(Ident::from_token(t)));
-      else
-        out_.punct(t.text[0], t.spacing, Span::call_site_at(t.span));
-      from_ = name + 1;
-    }
-    out_.copy(tree_, from_, end);
+    marks_.copy(out_, from_, end);
     from_ = end;
   }
 
@@ -114,11 +55,13 @@ class BoundWriter {
  private:
   void bound(NodeId n) {
     switch (tree_.kind(n)) {
-      case NodeKind::Lifetime:
+      case NodeKind::Lifetime: {
         copy_to(tree_.first_token(n));
-        append_replacing_lifetime(out_, a_.lt_param_name, tree_, n, static_lt());
+        const Lifetime static_lifetime = static_lt();
+        append_copy(out_, tree_, n, Respan::None, &a_.lt_param_name, &static_lifetime);
         from_ = tree_.last_token(n) + 1;
         return;
+      }
       case NodeKind::TraitBound: {
         // Before the modifiers (`for<'a> ~const Tr`), inside a parenthesis.
         const TokenIndex first = tree_.first_token(n);
@@ -159,8 +102,7 @@ class BoundWriter {
   const Tree& tree_;
   TokenBuilder& out_;
   TokenIndex from_;  // the first input token not yet copied
-  TraitPathNames trait_paths_;
-  size_t next_name_ = 0;  // the first of them not yet copied
+  CopyMarks marks_;
 };
 
 // True when a trait bound that names the lifetime has a binder of its own.

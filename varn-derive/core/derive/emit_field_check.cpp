@@ -28,7 +28,7 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
         write_checks(out);
         return;
       case Hole::CheckAttributes:
-        append_lint_attributes(input_, input_.root, LintLevels::All, out);
+        append_lint_attributes(input_, input_.root, out);
         return;
       case Hole::CheckTypeName:
         out.ident(at_call_site(a_.type_name));

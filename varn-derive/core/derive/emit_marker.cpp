@@ -1,6 +1,7 @@
 #include "derive/emit.h"
 
 #include "derive/attributes.h"
+#include "derive/copy.h"
 #include "derive/lifetimes.h"
 #include "syntax/nodes.h"
 
@@ -42,14 +43,14 @@ bool proven_by_variance(const Field& f) { return proof_of(f) == Proof::Variance;
 // that is not covariant.
 void append_variance_check(TokenBuilder& out, const Analysis& a, const Tree& input, const Field& f,
                            std::string_view packed_place) {
-  append_lint_attributes(input, f.node, LintLevels::All, out);
+  append_lint_attributes(input, f.node, out);
   out.ident("let").ident("_").punct(':').punct('*', f.at).ident("const", f.at);
   const Lifetime lifetime{Ident{a.impl_lt.ident.text, a.impl_lt.ident.raw, f.at}};
   if (!f.names.self_type) {
-    append_replacing_lifetime(out, a.lt_param_name, input, f.type, lifetime);
+    append_copy(out, input, f.type, Respan::Types, &a.lt_param_name, &lifetime);
   } else {
     TokenBuilder replaced;
-    append_replacing_lifetime(replaced, a.lt_param_name, input, f.type, lifetime);
+    append_copy(replaced, input, f.type, Respan::Types, &a.lt_param_name, &lifetime);
     const TokenStream type = replaced.take();
     const Token* run = type.tokens.data();
     const Token* const end = run + type.size();
@@ -85,9 +86,14 @@ void append_check(TokenBuilder& out, std::string_view function, const Lifetime& 
     append_variance_check(out, a, input, f, packed_place);
     return;
   }
-  append_lint_attributes(input, f.node, LintLevels::All, out);
+  append_lint_attributes(input, f.node, out);
   out.ident(function).op("::").punct('<').lifetime(a.impl_lt).punct(',');
-  append_replacing_lifetime(out, a.lt_param_name, input, f.type, static_lifetime);
+  // The field's type, for an implementation; a `'static` one's the compiler
+  // infers, so that a type of an old edition's form is not written again.
+  if (proof_of(f) == Proof::Varnable)
+    append_copy(out, input, f.type, Respan::Types, &a.lt_param_name, &static_lifetime);
+  else
+    out.ident("_");
   out.punct('>');
   out.open(Delimiter::Paren).punct('&').ident("raw").ident("const");
   if (packed_place.empty())
@@ -175,9 +181,11 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
   void write_impl_attributes(TokenBuilder& out) const {
     SharedHoleWriter::write(Hole::ImplAttributes, out);
     const Structure& s = a_.structure;
+    std::vector<NodeId> nodes;
     if (!s.is_struct())
-      for (const Variant& variant : s.variants) append_lint_attributes(input_, variant.node, LintLevels::Allowed, out);
-    for (const Field& f : s.fields) append_lint_attributes(input_, f.node, LintLevels::Allowed, out);
+      for (const Variant& variant : s.variants) nodes.push_back(variant.node);
+    for (const Field& f : s.fields) nodes.push_back(f.node);
+    append_merged_allowances(input_, input_.root, nodes, out);
   }
 
   // At most what write_impl_attributes writes, and what the arms and
@@ -195,7 +203,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
   size_t bounds_size() const {
     size_t size = 0;
     for (const Field& f : a_.structure.fields) {
-      if (!f.names.type_param || f.names.self_type || proof_of(f) == Proof::Variance) continue;
+      if (!has_bound(f)) continue;
       size += f.names.lifetime ? 2 * type_size(f) + 9 + SharedHoleWriter::size(Hole::Varnable) : type_size(f) + 4;
     }
     return size;
@@ -214,6 +222,16 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     return size;
   }
 
+  // A field that names a type parameter is bounded, but for what follows
+  // from the impl's others (see write_bounds).
+  static bool has_bound(const Field& f) {
+    if (!f.names.type_param || f.names.self_type || proof_of(f) == Proof::Variance) return false;
+    // `FieldTy: 'static` follows from every parameter's `T: 'static` when
+    // the type names no lifetime but `'static` and no associated type: the
+    // bound adds nothing but a second reading of the user's tokens.
+    return f.names.lifetime || f.names.macro || f.names.projection;
+  }
+
   // `FieldTy<'static>: 'static,` or
   // `FieldTy<'static>: ::varn::Varnable<'varn, Output = FieldTy<'varn>>,`.
   // A field that names `Self` adds none: its bound would ask for the
@@ -225,16 +243,16 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
   void write_bounds(TokenBuilder& out) const {
     const Lifetime static_lifetime = static_lt();
     for (const Field& f : a_.structure.fields) {
-      if (!f.names.type_param || f.names.self_type || proof_of(f) == Proof::Variance) continue;
+      if (!has_bound(f)) continue;
       const Span at = Span::call_site_at(input_.token(input_.first_token(f.type)).span);
       const Span end = Span::call_site_at(input_.token(input_.last_token(f.type)).span);
-      append_replacing_lifetime(out, a_.lt_param_name, input_, f.type, static_lifetime);
+      append_copy(out, input_, f.type, Respan::Types, &a_.lt_param_name, &static_lifetime);
       out.punct(':', at);
       if (f.names.lifetime) {
         emit_parts::append_varnable_path(a_, out, at);
         out.punct('<', at).lifetime(Lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, at}}).punct(',', at);
         out.ident("Output", at).punct('=', at);
-        append_replacing_lifetime(out, a_.lt_param_name, input_, f.type, a_.impl_lt);
+        append_copy(out, input_, f.type, Respan::Types, &a_.lt_param_name, &a_.impl_lt);
         out.punct('>', end);
       } else {
         out.lifetime(Lifetime{Ident{static_lifetime.ident.text, false, end}});
@@ -265,7 +283,7 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
     }
     out.ident("match").ident(scrutinee).open(Delimiter::Brace);
     for (const Variant& variant : s.variants) {
-      if (!s.is_struct()) append_lint_attributes(input_, variant.node, LintLevels::All, out);
+      if (!s.is_struct()) append_lint_attributes(input_, variant.node, out);
       append_pattern(a_.type_name, s, variant, proven_by_variance, out);
       out.op("=>").open(Delimiter::Brace);
       for (const Field* f = s.begin(variant); f != s.end(variant); ++f)

@@ -119,7 +119,7 @@ void SharedHoleWriter::write(Hole hole, TokenBuilder& out) const {
     case Hole::TypeParamNames: write_type_param_names(a_, out); return;
     case Hole::StaticBounds: write_static_bounds(a_, out); return;
     case Hole::WherePredicates: write_where_predicates(a_, input_, out); return;
-    case Hole::ImplAttributes: append_lint_attributes(input_, input_.root, LintLevels::All, out); return;
+    case Hole::ImplAttributes: append_lint_attributes(input_, input_.root, out); return;
     case Hole::ImplFor: impl_for().write(out, *this); return;
     case Hole::WhereClause: where_clause().write(out, *this); return;
     case Hole::TransformMut: transform_mut_by_cast().write(out, *this); return;

@@ -36,6 +36,12 @@ class TokenBuilder {
   // what does, the compiler could glue the two into one token (`>` and `>`
   // into `>>`) that keeps neither's span.
   TokenBuilder& copy(const Tree& tree, TokenIndex begin, TokenIndex end);
+  // The last token, a punctuation mark, stands alone: what followed it in
+  // the input does not follow it here.
+  void unjoin_last() {
+    if (!out_.tokens.empty() && out_.tokens.back().kind == TokenKind::Punct)
+      out_.tokens.back().spacing = Spacing::Alone;
+  }
   // Room for `extra` more tokens, so that a stream of known size is built
   // without reallocating.
   void reserve(size_t extra) { out_.tokens.reserve(out_.tokens.size() + extra); }

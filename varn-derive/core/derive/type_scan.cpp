@@ -27,9 +27,15 @@ class TypeScanner : public Walk<TypeScanner> {
   }
 
   void visit_TypePath(NodeId n) {
-    if (const std::optional<TokenIndex> name = TypePathView(tree(), n).single_name();
-        name && type_params_.contains(tree().token(*name).text))
-      result.names.type_param = true;
+    const TypePathView path(tree(), n);
+    if (path.qself()) {
+      result.names.projection = true;
+    } else if (const std::optional<TokenIndex> name = path.single_name()) {
+      if (type_params_.contains(tree().token(*name).text)) result.names.type_param = true;
+    } else if (const Token& first = tree().token(tree().first_token(n));
+               first.kind == TokenKind::Ident && type_params_.contains(first.text)) {
+      result.names.projection = true;
+    }
     opaque(n);
   }
 

@@ -26,6 +26,9 @@ struct TypeNames {
   // A macro invocation, which the derive can neither look into nor
   // rewrite.
   bool macro = false;
+  // An associated type: a path with a qualified self (`<T as Tr>::X`) or
+  // one that starts with a type parameter (`T::X`).
+  bool projection = false;
 };
 
 struct TypeScan {

@@ -124,7 +124,7 @@ TEST(DeriveHoles, HeaderAndOutputCarryTheParametersAndPredicates) {
        "S<'varn, T, N>"},
       {"#[varn(prove_covariance_manually)] struct Pair<'a, T: Clone> { label: &'a str, value: T, "
        "items: Cow<'a, [T]>, count: u32, }",
-       "unsafe impl<'varn, T: Clone> ::varn::Varnable<'varn> for Pair<'static, T> where T: 'static, T: 'static, "
+       "unsafe impl<'varn, T: Clone> ::varn::Varnable<'varn> for Pair<'static, T> where T: 'static, "
        "Cow<'static, [T]>: ::varn::Varnable<'varn, Output = Cow<'varn, [T]>>,",
        "Pair<'varn, T>"},
       {"#[varn(prove_covariance_manually)] enum Token<'a> { Word(&'a str), Int(u64), End }",
@@ -154,13 +154,13 @@ TEST(DeriveHoles, ManualArmsCheckEveryFieldOnce) {
        "let _: *const &'varn str = __binding_0; "
        "__varn_derive_require_varnable::<'varn, Cow<'static, [T]>>(&raw const __binding_2); }",
        "Pair { label: __binding_0, value: __binding_1, items: __binding_2, count: __binding_3, } => { "
-       "__varn_derive_require_static::<'varn, T>(&raw const __binding_1); "
-       "__varn_derive_require_static::<'varn, u32>(&raw const __binding_3); }"},
+       "__varn_derive_require_static::<'varn, _>(&raw const __binding_1); "
+       "__varn_derive_require_static::<'varn, _>(&raw const __binding_3); }"},
       {"enum Token<'a> { Word(&'a str), Int(u64), End }",
        "Token::Word(__binding_0,) => { let _: *const &'varn str = __binding_0; } Token::Int(__binding_0,) => {} "
        "Token::End => {}",
        "Token::Word(__binding_0,) => {} Token::Int(__binding_0,) => { "
-       "__varn_derive_require_static::<'varn, u64>(&raw const __binding_0); } Token::End => {}"},
+       "__varn_derive_require_static::<'varn, _>(&raw const __binding_0); } Token::End => {}"},
       {"enum E<'a> {}", "", ""},
       // `#[varn(covariant)]` has the compiler prove any field, `Self`
       // written out at `'varn`; `Self` and macros are no form.
@@ -267,8 +267,9 @@ TEST(DeriveHoles, RewrittenBoundsCarryTheirSpans) {
 
 TEST(DeriveHoles, TraitPathsInBoundsAreWrittenAtTheCallSite) {
   // Every token of a trait's path, but a leading `::` (which a 2015 path
-  // reads as the crate's root), `$crate`, `Self` and the paths inside a
-  // trait object written without `dyn`, whose span gives its edition.
+  // reads as the crate's root), `$crate` and `Self`; a trait object written
+  // without `dyn` is given one, so that its paths read the same at the call
+  // site.
   const std::string source =
       "struct S<'a, T: ::m::Tr + try::X + Self, U: AsRef<Y + Send> + AsRef<dyn Z>>(&'a T, U) where T: dollar_crate::W;";
   TokenStream input = index_spanned(source);
@@ -284,10 +285,10 @@ TEST(DeriveHoles, TraitPathsInBoundsAreWrittenAtTheCallSite) {
     if (t.span.kind() == Span::Kind::Input && t.kind != TokenKind::Open && t.kind != TokenKind::Close)
       kept += t.text + " ";
   }
-  EXPECT_EQ(moved, "m : : Tr r#try : : X AsRef AsRef Z : : W ");
+  EXPECT_EQ(moved, "m : : Tr r#try : : X AsRef dyn Y Send AsRef Z : : W ");
   // (with the type's and the parameters' names, which the implementation
   // repeats as the user wrote them)
-  EXPECT_EQ(kept, "T : : : + + Self U : < Y + Send > + < dyn > S T U T U T : $crate S T U ");
+  EXPECT_EQ(kept, "T : : : + + Self U : < + > + < dyn > S T U T U T : $crate S T U ");
 }
 
 TEST(DeriveHoles, CallbackParamTakesANameNoParameterHas) {
@@ -624,8 +625,8 @@ TEST(Derive, PackedStructsAreCheckedThroughTheirFieldsPlaces) {
          {"fn __varn_derive_require_varnable<'varn: 'varn, T: ::varn::Varnable<'varn>,>(_t: *const T) {} "
           "let _: *const &'varn str = &raw const self.text; }",
           "fn __varn_derive_require_static<'varn: 'varn, T: 'static,>(_t: *const T) {} "
-          "__varn_derive_require_static::<'varn, u8>(&raw const output.r#type); "
-          "__varn_derive_require_static::<'varn, T>(&raw const output.t); }"})
+          "__varn_derive_require_static::<'varn, _>(&raw const output.r#type); "
+          "__varn_derive_require_static::<'varn, _>(&raw const output.t); }"})
       EXPECT_NE(out.find(token_text(check)), std::string::npos) << repr << "\n" << out;
     EXPECT_EQ(out.find("match"), std::string::npos) << out;
   }
@@ -650,19 +651,21 @@ TEST(Derive, ManualFieldsNamingSelfAddNoBound) {
 }
 
 TEST(Derive, ManualFieldBoundsReportAtTheFieldType) {
-  TokenStream input = index_spanned("#[varn(prove_covariance_manually)] struct S<'a, T> { v: Vec<&'a T>, w: T }");
-  // The field types: `Vec` (input token 18) to `>` (24), and `T` (28).
+  TokenStream input = index_spanned("#[varn(prove_covariance_manually)] struct S<'a, T> { v: Vec<&'a T>, w: <T as Tr>::X }");
+  // The field types: `Vec` (input token 18) to `>` (24), and `<` (28) to `X` (35).
   const TokenStream out = varnable_derive(std::move(input)).tokens;
   size_t first = 0;  // `Vec` first stands in the where clause
   while (first < out.size() && !out.tokens[first].is_ident("Vec")) ++first;
-  ASSERT_EQ(token_text(TokenStream{{out.tokens.begin() + first, out.tokens.begin() + first + 34}}),
-            token_text("Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, T: 'static,"));
+  ASSERT_EQ(token_text(TokenStream{{out.tokens.begin() + first, out.tokens.begin() + first + 41}}),
+            token_text("Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, <T as Tr>::X: 'static,"));
   const Span vec = Span::call_site_at(Span::input(18)), close = Span::call_site_at(Span::input(24));
-  const Span t = Span::call_site_at(Span::input(28));
-  // From `:` to `=`, and the last `>`; then `: 'static` after `T`.
+  const Span open = Span::call_site_at(Span::input(28)), x = Span::call_site_at(Span::input(35));
+  // From `:` to `=`, and the last `>`; then `:` at the projection's first
+  // token, `'static` at its last.
   for (size_t i = 7; i < 20; ++i) EXPECT_EQ(out.tokens[first + i].span, vec) << i;
   EXPECT_EQ(out.tokens[first + 27].span, close);
-  for (size_t i = 30; i < 33; ++i) EXPECT_EQ(out.tokens[first + i].span, t) << i;
+  EXPECT_EQ(out.tokens[first + 37].span, open);
+  for (size_t i = 38; i < 40; ++i) EXPECT_EQ(out.tokens[first + i].span, x) << i;
 }
 
 TEST(Derive, MultipleLifetimesGiveOneErrorSpanningTheList) {
@@ -725,7 +728,7 @@ TEST(Derive, BinderLifetimesLengthenTheGeneratedNames) {
   // Every place in the manual shape, the checking functions included: no
   // `'varn` is left but the field's own.
   std::string manual = expand(
-      "#[varn(prove_covariance_manually)] struct S<'a> { f: for<'varn> fn(&'varn u8), x: Option<&'a u8> }");
+      "#[varn(prove_covariance_manually)] struct S<'a> { f: (for<'varn> fn(&'varn u8), &'a u8), x: Option<&'a u8> }");
   const std::string field = token_text("for<'varn> fn(&'varn u8)");
   ASSERT_NE(manual.find(field), std::string::npos);
   manual.erase(manual.find(field), field.size());
@@ -734,14 +737,28 @@ TEST(Derive, BinderLifetimesLengthenTheGeneratedNames) {
   EXPECT_NE(manual.find(token_text("__varn_derive_require_varnable::<'_varn, Option<&'static u8>>")), std::string::npos);
 }
 
+TEST(Derive, ManualFieldAllowancesReachTheImplementationOnce) {
+  // The bounds and checks repeat field types in the implementation, which
+  // the allowances of the fields and variants must cover: each lint once,
+  // none that the type allows itself, an `#[expect]` as an `#[allow]`, no
+  // `reason`, and no stricter level.
+  const std::string out = expand(
+      "#[varn(prove_covariance_manually)] #[allow(dead_code, reason = \"x\")] enum E<'a> { "
+      "#[expect(unused, clippy::x)] #[allow(dead_code)] #[deny(clippy::z)] A { "
+      "#[allow(unused, clippy::y, reason = \"because\")] f: &'a u8 }, #[allow(clippy::y,)] B }");
+  EXPECT_EQ(out.find(token_text("#[allow(dead_code, reason = \"x\")] #[allow(unused, clippy::x, clippy::y)] unsafe impl")),
+            0u)
+      << out;
+}
+
 TEST(Derive, ManualFieldBoundsFollowTheUsages) {
   std::string out = expand(
       "#[varn(prove_covariance_manually)] struct S<'a, T> { a: T, b: T, c: Vec<&'a T>, d: &'static str, e: &'a u8 }");
-  EXPECT_NE(out.find(token_text("where T: 'static, T: 'static, T: 'static, "
-                                "Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, {")),
+  // (`a: T` and `b: T` add no `T: 'static`: the parameter's own says it)
+  EXPECT_NE(out.find(token_text("where T: 'static, Vec<&'static T>: ::varn::Varnable<'varn, Output = Vec<&'varn T>>, {")),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(token_text("__varn_derive_require_static::<'varn, &'static str>(&raw const __binding_3);")),
+  EXPECT_NE(out.find(token_text("__varn_derive_require_static::<'varn, _>(&raw const __binding_3);")),
             std::string::npos);
   // (a field covariant by its form adds no bound, even with a type
   // parameter, and is proven by the compiler)

@@ -1,6 +1,8 @@
-// Lifetime helpers and the replacement of one named lifetime inside a type.
+// Lifetime helpers and the replacement of one named lifetime inside a type,
+// each token keeping its span.
 #include <gtest/gtest.h>
 
+#include "derive/copy.h"
 #include "derive/lifetimes.h"
 #include "derive/panic.h"
 #include "derive/token_builder.h"
@@ -16,7 +18,7 @@ using testing::token_text;
 // appends it to its output.
 TokenStream replacing(const Tree& tree, const Ident& target, const Lifetime& replacement) {
   TokenBuilder out;
-  append_replacing_lifetime(out, target, tree, tree.root, replacement);
+  append_copy(out, tree, tree.root, Respan::None, &target, &replacement);
   return out.take();
 }
 
