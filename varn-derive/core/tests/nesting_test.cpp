@@ -73,6 +73,14 @@ std::string outcome_on_small_stack(const std::string& source) {
   return "expands";
 }
 
+// The definition under the marker, which copies a field's type where it
+// names the lifetime: an array's element is made to.
+std::string marked(std::string source) {
+  const size_t array = source.find("f: [u8; ");
+  if (array != std::string::npos) source.replace(array, 8, "f: [&'a u8; ");
+  return "#[varn(prove_covariance_manually)] " + source;
+}
+
 bool is_nesting_error(const std::string& outcome) {
   return outcome.rfind("\"nesting too deep", 0) == 0;
 }
@@ -141,6 +149,7 @@ const Construct kConstructs[] = {
 TEST(Nesting, EachConstructNestsToTheLimitAndNoFurther) {
   for (const Construct& c : kConstructs) {
     EXPECT_EQ(outcome_on_small_stack(c.source(c.deepest())), "expands") << c.name;
+    EXPECT_EQ(outcome_on_small_stack(marked(c.source(c.deepest()))), "expands") << c.name << ", marked";
     const std::string deeper = outcome_on_small_stack(c.source(c.deepest() + 1));
     EXPECT_TRUE(is_nesting_error(deeper)) << c.name << ": " << deeper.substr(0, 100);
   }
@@ -225,6 +234,7 @@ TEST(Nesting, TheTallestTreesAreWalkable) {
   };
   for (const std::string& source : cases) {
     EXPECT_EQ(outcome_on_small_stack(source), "expands") << source.substr(0, 60);
+    EXPECT_EQ(outcome_on_small_stack(marked(source)), "expands") << source.substr(0, 60) << ", marked";
     TokenStream tokens = testing::lex_ok(source);
     Parsed parsed = parse_derive_input(tokens);
     ASSERT_TRUE(parsed.ok()) << source.substr(0, 60);
