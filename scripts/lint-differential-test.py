@@ -123,11 +123,18 @@ class Selection(unittest.TestCase):
             "//@ not-in: forbid\n//@ row: r\n",
             "//@ row: r\n//@ editions: 2027\n",
             "//@ row: r\n//@ only: forbid\n",
+            "//@ known: bare_trait_objects\n//@ row: r\n",
+            "//@ row: r\n//@ known:\n",
             "//! No rows.\n",
         ]:
             with self.subTest(text=text):
                 with self.assertRaises(check.FixtureError):
                     check.parse_rows("m", "m.rs", text)
+
+    def test_known_lints_belong_to_their_row(self):
+        text = "//@ row: r\n//@ known: a clippy::b\npub struct A;\n//@ row: s\npub struct B;\n"
+        rows = check.parse_rows("m", "m.rs", text).rows
+        self.assertEqual([row.known for row in rows], [{"a", "clippy::b"}, set()])
 
     def test_the_repository_rows_load(self):
         files = check.load_files()

@@ -20,6 +20,9 @@ shared by the file's rows. Directives:
     //@ not-in: CONFIG ...    in a row: the configurations where the row is
                               invalid code (where it warns without the
                               derive and warnings are errors, say)
+    //@ known: LINT ...       in a row: lints that the derive is known to
+                              report again there, a limit the row's
+                              comment explains: listed, not failed
 
 Rows are chosen per (edition, configuration): a row is left out where its
 editions or `not-in` say so, and a row that sets a lint level itself
@@ -36,8 +39,9 @@ Per (edition, configuration), the multisets of diagnostics (level, lint or
 error code, message, primary span's file:line:column) are compared. Any
 error without the derive, or an unfulfilled `#[expect]`, a level overruled
 by a `forbid` or an unknown lint there, is a fault of the rows: a fixture
-error (status 2). A diagnostic the derive adds fails the check (status 1);
-those it takes away are counted, and listed with --verbose.
+error (status 2). A diagnostic the derive adds fails the check (status 1),
+but for a lint its row names as known, which is listed as known; those it
+takes away are counted, and listed with --verbose.
 
 Everything is built in one scratch workspace, target/lint-differential, by
 one cargo invocation (VARN_JOBS bounds its jobs). The configurations are
@@ -104,6 +108,7 @@ class Row:
     end: int  # index past its last line
     editions: set
     not_in: set = dataclasses.field(default_factory=set)
+    known: set = dataclasses.field(default_factory=set)
     sets_level: bool = False
 
 
@@ -118,8 +123,8 @@ class RowFile:
     def row_at(self, line_number):
         for row in self.rows:
             if row.first < line_number <= row.end:
-                return row.name
-        return "(the file's shared items)"
+                return row
+        return None
 
 
 DIRECTIVE = re.compile(r"^\s*//@\s*([a-z-]+):\s*(.*?)\s*$")
@@ -155,6 +160,10 @@ def parse_rows(module, origin, text, editions=None):
             if chosen - set(CONFIGS):
                 raise FixtureError(f"{where}: no configuration {', '.join(sorted(chosen - set(CONFIGS)))}")
             rows[-1].not_in = chosen
+        elif key == "known":
+            if not rows or not value:
+                raise FixtureError(f"{where}: `known` belongs to a row, and names lints")
+            rows[-1].known = set(value.split())
         else:
             raise FixtureError(f"{where}: no directive {key!r}")
     if not rows:
@@ -202,6 +211,7 @@ def field_lint_files():
                 "LINT": entry["lint"],
                 "TYPE": entry["type"],
                 "MARKED_TYPE": entry.get("marked-type", entry["type"]),
+                "MARKER_KNOWN": f"//@ known: {entry['lint']}" if entry.get("marker-known") else "",
             }
             if "generic" in entry:
                 holes["GENERIC"] = entry["generic"]
@@ -462,19 +472,22 @@ def key_of(diagnostic, pair, variant):
 
 
 def row_of(diagnostic, pair, variant):
-    """The row of a diagnostic: its primary span, followed out of macro
-    expansions into the crate's own files."""
+    """The row of a diagnostic, its primary span followed out of macro
+    expansions into the crate's own files: its name, and the row (None
+    outside the rows)."""
     span = primary_span(diagnostic)
     prefix = f"crates/{pair.directory(variant)}/src/"
     while span is not None and not span["file_name"].startswith(prefix):
         span = (span.get("expansion") or {}).get("span")
     if span is None:
-        return "(outside the rows)"
+        return "(outside the rows)", None
     module = span["file_name"].removeprefix(prefix).removesuffix(".rs")
     if module not in pair.modules:
-        return "(the crate root)"
+        return "(the crate root)", None
     row_file = pair.modules[module]
-    return f"{row_file.origin}: {row_file.row_at(span['line_start'])}"
+    row = row_file.row_at(span["line_start"])
+    name = row.name if row else "(the file's shared items)"
+    return f"{row_file.origin}: {name}", row
 
 
 def read_messages(stdout, crates):
@@ -504,9 +517,10 @@ def read_messages(stdout, crates):
     return diagnostics, built, foreign
 
 
-def compare(pair, diagnostics, built, args, by_row):
+def compare(pair, diagnostics, built, args, by_row, known_by_row):
     """Prints what the pair shows; returns (extra count, fewer count,
-    whether the rows are at fault)."""
+    whether the rows are at fault); the extra diagnostics their rows know
+    are counted in known_by_row alone."""
     label = f"edition {pair.edition}, {pair.config}"
     counts, samples = {}, {}
     faulty = False
@@ -525,15 +539,19 @@ def compare(pair, diagnostics, built, args, by_row):
         faulty = True
         print(f"\n== {label}: fixture error: without the derive, the rows are not valid code")
         for key in sorted(faults, key=lambda k: (k.file, k.line, k.column)):
-            print(f"  {key}\n      row: {row_of(samples[('without', key)], pair, 'without')}")
+            print(f"  {key}\n      row: {row_of(samples[('without', key)], pair, 'without')[0]}")
 
     extra = counts["with"] - counts["without"]
     fewer = counts["without"] - counts["with"]
+    for key in list(extra):
+        name, row = row_of(samples[("with", key)], pair, "with")
+        if row is not None and key.code in row.known:
+            known_by_row[name] += extra.pop(key)
     if extra:
         print(f"\n== {label} ({WORK.relative_to(ROOT)}/crates/{pair.directory('with')}): {extra.total()} extra")
         for key in sorted(extra, key=lambda k: (k.file, k.line, k.column, k.code)):
             sample = samples[("with", key)]
-            row = row_of(sample, pair, "with")
+            row = row_of(sample, pair, "with")[0]
             by_row[row].add((pair.edition, pair.config))
             printed, before = counts["with"][key], counts["without"][key]
             if before:
@@ -580,9 +598,10 @@ def main():
         faulty = True
     extra, fewer = {}, {}
     by_row = collections.defaultdict(set)
+    known_by_row = collections.Counter()
     for pair in pairs:
         extra[(pair.edition, pair.config)], fewer[(pair.edition, pair.config)], fault = compare(
-            pair, diagnostics, built, args, by_row
+            pair, diagnostics, built, args, by_row, known_by_row
         )
         faulty = faulty or fault
     if result.returncode != 0 and not faulty and not any(extra.values()):
@@ -599,6 +618,10 @@ def main():
         print(f"\nlint-differential: the {len(by_row)} rows with extra diagnostics, and in how many of the pairs")
         for row in sorted(by_row):
             print(f"  {row}: {len(by_row[row])} of {len(pairs)}")
+    if known_by_row:
+        print(f"\nlint-differential: known, and not failed: {known_by_row.total()} extra diagnostics in these rows")
+        for row in sorted(known_by_row):
+            print(f"  {row}: {known_by_row[row]}")
     failing = sum(1 for count in extra.values() if count)
     print(
         f"\nlint-differential: {sum(extra.values())} extra diagnostics in {failing} of {len(pairs)} "

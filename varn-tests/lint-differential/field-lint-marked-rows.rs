@@ -157,6 +157,7 @@ pub enum ExpectedOnVariantFields<'a, T> {
 
 //@ row: $LINT allowed nowhere, under the marker
 //@ not-in: $NOT_IN
+$MARKER_KNOWN
 /// The lint allowed nowhere, in a struct.
 #[derive(Varnable, Debug)]
 #[varn(prove_covariance_manually)]

@@ -143,10 +143,26 @@ pub struct LifetimeFirstAllowed<'a> {
 /// Bare trait objects in a parameter's bound and a where clause, beside a
 /// field the field check covers.
 #[derive(Varnable, Debug)]
-pub struct InBounds<'a, T: AsRef<Shape>>
+pub struct InBounds<'a, T: AsRef<Shape + Send>>
 where
     T: Holds<Shape + Send>,
 {
+    /// Borrowed values.
+    pub values: Vec<&'a T>,
+}
+
+// A path of one name in a bound may be a trait object of an old edition or
+// a type, which only the compiler knows: the derive's copies keep its
+// span, so that the user's edition reads it, and rustc warns at each copy
+// as it does at the one `#[derive(Debug)]` makes.
+
+//@ row: a bare trait object named alone in a bound, with a checked field
+//@ not-in: deny-warnings forbid
+//@ known: bare_trait_objects
+/// A bare trait object of one name in a parameter's bound, beside a field
+/// the field check covers.
+#[derive(Varnable, Debug)]
+pub struct NamedInBound<'a, T: AsRef<Shape>> {
     /// Borrowed values.
     pub values: Vec<&'a T>,
 }
@@ -169,12 +185,24 @@ where
 // `Sized`): bare trait objects stand in fields without the lifetime, which
 // need only be `'static`, and in bounds.
 
+//@ row: a bare trait object named alone in a bound, under the marker
+//@ not-in: deny-warnings forbid
+//@ known: bare_trait_objects
+/// A bare trait object of one name in a parameter's bound, under the
+/// marker.
+#[derive(Varnable, Debug)]
+#[varn(prove_covariance_manually)]
+pub struct MarkedNamedInBound<'a, T: AsRef<Shape>> {
+    /// Beside the type parameter.
+    pub pairs: Vec<(T, &'a str)>,
+}
+
 //@ row: bare trait objects under the marker
 //@ not-in: deny-warnings forbid
 /// Bare trait objects under the marker.
 #[derive(Varnable, Debug)]
 #[varn(prove_covariance_manually)]
-pub struct Marked<'a, T: AsRef<Shape>>
+pub struct Marked<'a, T: AsRef<Shape + Send>>
 where
     T: Holds<Shape + Send>,
 {
