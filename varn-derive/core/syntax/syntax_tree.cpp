@@ -66,30 +66,6 @@ TokenIndex LifetimeView::name() const {
 
 const Token& lifetime_name(const Tree& tree, NodeId lifetime) { return tree.token(LifetimeView(tree, lifetime).name()); }
 
-TokenWalk::TokenWalk(const Tree& tree, NodeId root) : tree_(tree), owner_(root), parent_(root) {
-  stack_.push({tree.begin(root), tree.end(root), root, root});
-}
-
-const Token* TokenWalk::next() {
-  while (!stack_.empty()) {
-    Frame& f = stack_.back();
-    if (f.next == f.end) {
-      stack_.pop();
-      continue;
-    }
-    const Element e = *f.next++;
-    if (e.is_node()) {
-      const NodeId n = e.as_node();
-      stack_.push({tree_.begin(n), tree_.end(n), n, f.owner});
-      continue;
-    }
-    owner_ = f.owner;
-    parent_ = f.parent;
-    return &tree_.token(e.as_token());
-  }
-  return nullptr;
-}
-
 bool is_type_kind(NodeKind k) {
   switch (k) {
     case NodeKind::TypeArray:

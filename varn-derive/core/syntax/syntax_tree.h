@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "syntax/small_stack.h"
 #include "syntax/token.h"
 
 namespace varn {
@@ -86,31 +85,6 @@ class Tree {
 // The name token of a Lifetime node (the identifier after the apostrophe):
 // LifetimeView::name (nodes.h).
 const Token& lifetime_name(const Tree& tree, NodeId lifetime);
-
-// Every token under a node in source order, with the node that holds each
-// token itself: `for (TokenWalk w(tree, root); const Token* t = w.next();)`.
-// An explicit stack: the walk never recurses, whatever the depth of the
-// tree.
-class TokenWalk {
- public:
-  TokenWalk(const Tree& tree, NodeId root);
-  // The next token, or null after the last.
-  const Token* next();
-  // The node holding the token `next` returned last.
-  NodeId owner() const { return owner_; }
-  // The node holding that one (the root's is the root).
-  NodeId owner_parent() const { return parent_; }
-
- private:
-  struct Frame {
-    const Element* next;
-    const Element* end;
-    NodeId owner, parent;
-  };
-  const Tree& tree_;
-  SmallStack<Frame, 16> stack_;
-  NodeId owner_, parent_;
-};
 
 // True for the node kinds that stand for a type (TypeArray … TypeTuple).
 bool is_type_kind(NodeKind kind);

@@ -222,7 +222,7 @@ TEST(Nesting, AlternatingConstructsEndInTheErrorNeverACrash) {
 // The tallest trees the parser builds: chains, which grow a tree without
 // nesting, and the construct whose levels build the most nodes. The derive
 // walks them on the small stack; the tests' and fuzzers' walks (the
-// visitor, the rewriter, the token walk) get through them too.
+// visitor, the rewriter, the rendering walk) get through them too.
 TEST(Nesting, TheTallestTreesAreWalkable) {
   const int chain = static_cast<int>(kMaxTreeHeight) - 16;
   const std::string cases[] = {

@@ -1,5 +1,7 @@
 #include "tooling/token_text.h"
 
+#include "syntax/small_stack.h"
+
 namespace varn {
 
 bool link_groups(TokenStream& s) {
@@ -66,11 +68,29 @@ bool same_tokens(const TokenStream& a, const TokenStream& b, bool with_spans) {
 
 TokenStream render_node(const Tree& tree, NodeId n) {
   TokenStream out;
+  // The tree's elements in source order, on an explicit stack: the walk
+  // never recurses, whatever the depth of the tree.
+  struct Frame {
+    const Element* next;
+    const Element* end;
+  };
+  SmallStack<Frame, 16> frames;
+  frames.push({tree.begin(n), tree.end(n)});
   // Each group's Open and Close are relinked as they land in `out`.
   SmallStack<uint32_t, 16> open;
-  for (TokenWalk walk(tree, n); const Token* token = walk.next();) {
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.next == f.end) {
+      frames.pop();
+      continue;
+    }
+    const Element e = *f.next++;
+    if (e.is_node()) {
+      frames.push({tree.begin(e.as_node()), tree.end(e.as_node())});
+      continue;
+    }
     const auto at = static_cast<uint32_t>(out.tokens.size());
-    out.tokens.push_back(*token);
+    out.tokens.push_back(tree.token(e.as_token()));
     Token& t = out.tokens.back();
     if (t.kind == TokenKind::Open) {
       open.push(at);
