@@ -67,11 +67,11 @@ class StructureBuilder {
     f.type = type;
     f.variant = static_cast<uint32_t>(out.variants.size());
     f.index = index;
-    if (name) f.name = Ident::from_token(tree_.token(*name));
-    f.binding = numbered_name("__binding_", index, Span::call_site_at(tree_.token(tree_.first_token(node)).span));
     f.names = scan.names;
     f.covariant_by_form = scan.covariant_by_form;
     if (target_.with_lifetime) {
+      if (name) f.name = Ident::from_token(tree_.token(*name));
+      f.binding = numbered_name("__binding_", index, Span::call_site_at(tree_.token(tree_.first_token(node)).span));
       f.at = error_location(tree_, name, type);
       f.has_cfg = has_cfg_attribute(tree_, node);
     }

@@ -22,20 +22,20 @@ struct Field {
   NodeId type;
   uint32_t variant = 0;  // its variant, in Structure::variants
   uint32_t index = 0;    // its position in its variant, from 0
-  Ident name;            // as written; empty for a tuple field
-  // `__binding_N`, N the field's position: it resolves at the call site
-  // and reports at the field's first token.
-  Ident binding;
   TypeNames names;                // what its type names
   bool covariant_by_form = true;  // TypeScan::covariant_by_form
   // `#[varn(covariant)]` stands on it: the marker has the compiler prove
   // it covariant, as it does for one covariant by its form.
   bool covariant_attribute = false;
   // What only the shapes with a lifetime read, and the analysis finds only
-  // for an input with one: where an error about the field points (its
-  // name, or the first token of a tuple field's type, past the invisible
-  // group of a macro fragment; at the call site, located there), and
-  // whether `#[cfg]` attributes stand on it.
+  // for an input with one: its name as written (empty for a tuple field);
+  // its binding `__binding_N`, N its position, which resolves at the call
+  // site and reports at the field's first token; where an error about the
+  // field points (its name, or the first token of a tuple field's type,
+  // past the invisible group of a macro fragment; at the call site,
+  // located there); and whether `#[cfg]` attributes stand on it.
+  Ident name;
+  Ident binding;
   Span at;
   bool has_cfg = false;
 };
