@@ -72,27 +72,31 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
   }
 
  private:
-  // At most what write_checks writes. A struct's field is
-  // `let __varn_field = &raw const __varn_value.key;` and
-  // `__varn_derive_shorten(&raw mut __varn_shorter.key, __varn_field);`; an
-  // enum has per step `match (__varn_value, __varn_shorter) { … _ => {} }`,
-  // per arm `(Type::Variant { … .. }, Type::Variant { … .. }) => { … }`,
-  // and per field `key: binding,` in each pattern and
-  // `__varn_derive_shorten(&raw mut *shorter, &raw const *binding);`. Each
-  // field's `#[cfg]` attributes may come three times, a variant's twice (an
-  // arm in each step).
+  // What write_checks writes, a group's delimiters counted as two tokens.
+  // A struct's field is `{ let __varn_field = &raw const __varn_value.key;
+  // __varn_derive_shorten(&raw mut __varn_shorter.key, __varn_field); }`
+  // (24). An enum has per step `match (__varn_value, &mut *__varn_shorter)
+  // { … _ => {} }` (16); per variant and step with a field of the step,
+  // `(Type::Variant { .. }, Type::Variant { .. }) => { … }` (23); per field
+  // `key: binding,` in each pattern and `__varn_derive_shorten(&raw mut
+  // *shorter, &raw const *binding);` (23). A field's `#[cfg]` attributes
+  // come three times, a variant's once in each of its arms.
   size_t checks_size() const {
     const Structure& s = a_.structure;
-    size_t size = s.is_struct() ? 0 : 2 * 16;
-    for (const Variant& variant : s.variants) {
-      bool any = false;
-      for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
-        if (plan_.step(i) == FieldCheckPlan::kSkip) continue;
-        any = true;
-        size += 22;
-        if (s.fields[i].has_cfg) size += 3 * cfg_attribute_tokens(input_, s.fields[i].node);
+    size_t size = 0;
+    for (FieldCheckPlan::Step step : {FieldCheckPlan::kCheck, FieldCheckPlan::kCheckNamingSelf}) {
+      if (!plan_.any(step)) continue;
+      if (!s.is_struct()) size += 16;
+      for (const Variant& variant : s.variants) {
+        bool any = false;
+        for (uint32_t i = variant.first_field; i < variant.first_field + variant.field_count; ++i) {
+          if (plan_.step(i) != step) continue;
+          any = true;
+          size += s.is_struct() ? 24 : 23;
+          if (s.fields[i].has_cfg) size += 3 * cfg_attribute_tokens(input_, s.fields[i].node);
+        }
+        if (any && !s.is_struct()) size += 23 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0);
       }
-      if (any && !s.is_struct()) size += 2 * (22 + (variant.has_cfg ? cfg_attribute_tokens(input_, variant.node) : 0));
     }
     return size;
   }

@@ -83,7 +83,20 @@ TEST(Corpus, EveryExpansionCrossesTheWireExactly) {
 // once, before it is written, and not far above its size (which would
 // make the allocator map fresh pages for a large one at every call). With
 // the standard library's growth policy, an estimate short of the output
-// would at least double the room.
+// would at least double the room. Empty when the output of `input` is
+// sized so; otherwise its room and size.
+std::string sizing_problem(const std::string& input, double& worst) {
+  auto lexed = lex(input);
+  if (!std::holds_alternative<Lexed>(lexed)) return "does not lex";
+  const Derived derived = varnable_derive(std::move(std::get<Lexed>(lexed).tokens));
+  const std::vector<Token>& out = derived.tokens.tokens;
+  if (derived.panic || out.size() < 8) return "";  // a union; a compile error
+  const double room = static_cast<double>(out.capacity()) / static_cast<double>(out.size());
+  if (room > worst) worst = room;
+  if (out.capacity() <= out.size() + out.size() / 4 + 16) return "";
+  return "room for " + std::to_string(out.capacity()) + " tokens, " + std::to_string(out.size()) + " written";
+}
+
 TEST(Corpus, EveryOutputIsSizedOnceCloseToItsSize) {
   std::vector<std::filesystem::path> files = corpus_files();
   ASSERT_FALSE(files.empty()) << "no corpus at " << corpus_dir();
@@ -92,20 +105,28 @@ TEST(Corpus, EveryOutputIsSizedOnceCloseToItsSize) {
   for (const auto& path : files) {
     const std::string source = read_file(path);
     for (const std::string& input : {source, "#[varn(prove_covariance_manually)]\n" + source}) {
-      auto lexed = lex(input);
-      ASSERT_TRUE(std::holds_alternative<Lexed>(lexed)) << path;
-      const Derived derived = varnable_derive(std::move(std::get<Lexed>(lexed).tokens));
-      const std::vector<Token>& out = derived.tokens.tokens;
-      if (derived.panic || out.size() < 8) continue;  // a union; a compile error
-      const double room = static_cast<double>(out.capacity()) / static_cast<double>(out.size());
-      if (room > worst) worst = room;
-      if (out.capacity() > out.size() + out.size() / 4 + 16 && ++failures <= 25)
-        ADD_FAILURE() << path.filename().string() << ": room for " << out.capacity() << " tokens, " << out.size()
-                      << " written";
+      const std::string problem = sizing_problem(input, worst);
+      if (!problem.empty() && ++failures <= 25) ADD_FAILURE() << path.filename().string() << ": " << problem;
     }
   }
   std::cout << "[ corpus   ] the most room an output had: " << worst << " times its size\n";
   EXPECT_EQ(failures, 0u);
+}
+
+// The field check's estimate matters most where it outweighs the rest of
+// the output: many fields of types the derive cannot see into, in a struct
+// or in an enum's variants.
+TEST(Corpus, ManyCheckedFieldsAreSizedOnce) {
+  std::string named, tuple, variants;
+  for (int i = 0; i < 80; ++i) {
+    named += "f" + std::to_string(i) + ": C" + std::to_string(i) + "<'a>, ";
+    tuple += "C" + std::to_string(i) + "<'a>, ";
+    variants += "V" + std::to_string(i) + "(C" + std::to_string(i) + "<'a>, Option<D" + std::to_string(i) + "<'a>>), ";
+  }
+  double worst = 0;
+  for (const std::string& input :
+       {"struct S<'a> { " + named + "}", "struct S<'a>(" + tuple + ");", "enum E<'a> { " + variants + "}"})
+    EXPECT_EQ(sizing_problem(input, worst), "") << input.substr(0, 40);
 }
 
 }  // namespace
