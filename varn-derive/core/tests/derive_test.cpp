@@ -447,7 +447,9 @@ TEST(DeriveFieldCheck, CaretsLandOnTheField) {
       EXPECT_FALSE(elsewhere) << c.input << " token " << i << " " << t.text;
       // A name written at the call site is raw where a later edition makes
       // it a keyword.
-      if (t.text == "async") EXPECT_TRUE(t.raw) << c.input;
+      if (t.text == "async") {
+        EXPECT_TRUE(t.raw) << c.input;
+      }
     }
     // For a struct, two statements of the field's; for an enum, the two
     // bindings in the patterns and one statement.
