@@ -34,11 +34,13 @@ fn main() {
 }
 
 /// The folders of `core/units.txt`, the first word of each line that is not
-/// a comment: what the crate ships, as its build script reads it.
+/// a comment, split at its `+`: what the crate ships, as its build script
+/// reads it.
 fn unit_folders(core: &Path) -> Vec<String> {
     let text = std::fs::read_to_string(core.join("units.txt")).expect("varn-derive/core/units.txt is missing");
     text.lines()
         .filter_map(|line| line.split('#').next()?.split_whitespace().next())
+        .flat_map(|folders| folders.split('+'))
         .map(str::to_owned)
         .collect()
 }

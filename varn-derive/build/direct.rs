@@ -9,6 +9,7 @@ use crate::probe::first_error;
 use crate::refusal::Refusal;
 use crate::toolchain::Toolchain;
 use crate::units::Unit;
+use std::cell::Cell;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
@@ -34,6 +35,10 @@ pub struct Compiler {
     /// cc's default flags (the optimisation level aside), unless
     /// `CRATE_CC_NO_DEFAULTS` is on.
     defaults: Option<Vec<&'static str>>,
+    /// Cargo's jobserver, and the tokens `jobs_now` took from it, which
+    /// `compile` runs on.
+    jobserver: Option<Jobserver>,
+    tokens: Cell<Vec<u8>>,
 }
 
 impl Toolchain for Compiler {
@@ -76,7 +81,14 @@ impl Toolchain for Compiler {
         for var in COMPILER_VARS {
             env.note(var);
         }
-        Compiler { program, user_flags, in_program, defaults }
+        Compiler {
+            program,
+            user_flags,
+            in_program,
+            defaults,
+            jobserver: Jobserver::from_cargo(),
+            tokens: Cell::default(),
+        }
     }
 
     /// The wrapper, the compiler and the words after it, as the variable
@@ -116,6 +128,19 @@ impl Toolchain for Compiler {
         command
     }
 
+    /// The build script's own job, and one for each token free now.
+    fn jobs_now(&mut self, jobs: usize) -> usize {
+        let Some(jobserver) = &self.jobserver else { return jobs };
+        let mut tokens = Vec::new();
+        while tokens.len() + 1 < jobs {
+            let Some(token) = jobserver.try_acquire() else { break };
+            tokens.push(token);
+        }
+        let now = tokens.len() + 1;
+        self.tokens.set(tokens);
+        now
+    }
+
     /// The units side by side as `parallel` runs them, the objects in the
     /// order of the units.
     fn compile(&self, units: &[Unit], jobs: usize) -> Result<Vec<PathBuf>, Refusal> {
@@ -128,7 +153,7 @@ impl Toolchain for Compiler {
             objects.push(object);
             logs.push(unit.source.with_extension("log"));
         }
-        match parallel::run_all(commands, &logs, jobs, Jobserver::from_cargo().as_ref()) {
+        match parallel::run_all(commands, &logs, jobs, self.jobserver.as_ref(), self.tokens.take()) {
             Ok(()) => Ok(objects),
             Err((index, failure)) => Err(self.unit_failure(&units[index], failure)),
         }

@@ -4,18 +4,19 @@
 //! What the derive runs lives in three folders, by phase: the syntax (tokens,
 //! tree, walker, the parser of items, types and paths, and in `syntax/expr`
 //! the expressions that array lengths and const arguments hold), the
-//! generator, and the wire form. `core/units.txt` lists them with how much
-//! each is optimised, whatever the user's profile: the generator runs on every
-//! derive of every build. Each folder is one translation unit, a file written
-//! here that includes the folder's sources, its subfolders' too: the core's
-//! headers and the standard ones they include (`<string>` alone is a good
-//! part of a unit) are compiled once per unit, so compiling the sources one
-//! by one would compile them again for each. The units share the cores of
-//! the machine: two cores finish the syntax on one and the other two on the
-//! other at about the same time; a build with more jobs splits the folders
-//! further, as `core/units.txt` says. `core/tooling` and `core/tests` are
-//! built by CMake only (the lexer, the CLI's and the tests' pieces, the unit
-//! tests) and are not part of the package.
+//! generator, and the wire form. `core/units.txt` groups them in lines with
+//! how much each is optimised, whatever the user's profile: the generator
+//! runs on every derive of every build. Each line is one translation unit, a
+//! file written here that includes its folders' sources, their subfolders'
+//! too: the core's headers and the standard ones they include (`<string>`
+//! alone is a good part of a unit) are compiled once per unit, so compiling
+//! the sources one by one would compile them again for each. The units share
+//! the cores of the machine: two cores finish the syntax and the wire form
+//! on one and the generator on the other at about the same time; one job
+//! compiles every line as one unit, and a build with a job for every piece
+//! splits the lines further, as `core/units.txt` says. `core/tooling` and
+//! `core/tests` are built by CMake only (the lexer, the CLI's and the tests'
+//! pieces, the unit tests) and are not part of the package.
 //!
 //! On Linux the build script calls the compiler itself (`direct.rs`) and has
 //! no dependency: the `cc` crate, its own dependencies and a build script
@@ -68,19 +69,22 @@ fn build() -> Result<(), Refusal> {
     let Some(out_dir) = std::env::var_os("OUT_DIR") else { return Err(Refusal::not_under_cargo("OUT_DIR")) };
     let out_dir = PathBuf::from(out_dir);
     let mut env = env::Env::from_cargo()?;
-    let compiler = Compiler::from_env(&mut env);
+    let mut compiler = Compiler::from_env(&mut env);
     // Before anything is printed, so that a missing compiler or a standard
     // the user's flags override is all a failed build shows.
     probe::check_cxx17(&compiler, &out_dir)?;
 
     println!("cargo:rerun-if-changed=core/units.txt");
-    let folders = units::read_folders()?;
-    for folder in &folders {
-        println!("cargo:rerun-if-changed=core/{}", folder.name);
+    let lines = units::read_lines()?;
+    for line in &lines {
+        for folder in &line.folders {
+            println!("cargo:rerun-if-changed=core/{folder}");
+        }
     }
-    // Cargo's `-j`: the compiler processes are the build's jobs.
-    let jobs = std::env::var("NUM_JOBS").unwrap_or_default().parse().unwrap_or(1);
-    let units = units::write_units(&folders, jobs, &out_dir)?;
+    // Cargo's `-j`, of which the jobs free now: the compiler processes are
+    // the build's jobs.
+    let jobs = compiler.jobs_now(std::env::var("NUM_JOBS").unwrap_or_default().parse().unwrap_or(1));
+    let units = units::write_units(&lines, jobs, &out_dir)?;
     let objects = compiler.compile(&units, jobs)?;
     compiler.link(&mut env, &objects, &out_dir)?;
     env.print_reruns();

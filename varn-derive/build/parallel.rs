@@ -18,19 +18,20 @@ pub enum Failure {
     Failed(ExitStatus, String),
 }
 
-/// Runs every command, in order as far as tokens allow; `logs[i]` receives
-/// the output of `commands[i]`. The first that cannot start or fails ends
-/// the run once the running ones are done, with its index.
+/// Runs every command, in order as far as tokens allow, starting with the
+/// `tokens` already taken from the jobserver; `logs[i]` receives the output
+/// of `commands[i]`. The first that cannot start or fails ends the run once
+/// the running ones are done, with its index. Every token goes back.
 pub fn run_all(
     commands: Vec<Command>,
     logs: &[PathBuf],
     jobs: usize,
     jobserver: Option<&Jobserver>,
+    mut tokens: Vec<u8>,
 ) -> Result<(), (usize, Failure)> {
     let mut waiting = commands.into_iter().enumerate();
     let mut next = waiting.next();
     let mut running: Vec<(usize, Child)> = Vec::new();
-    let mut tokens: Vec<u8> = Vec::new();
     let mut failure = None;
     loop {
         while failure.is_none() && running.len() < jobs.max(1) {
@@ -78,13 +79,20 @@ pub fn run_all(
         // Keep no more tokens than the compilers still to run can use.
         let left = if failure.is_some() || next.is_none() { 0 } else { 1 + waiting.len() };
         let needed = (running.len() + left).min(jobs.max(1)).saturating_sub(1);
-        while tokens.len() > needed {
-            if let (Some(jobserver), Some(token)) = (jobserver, tokens.pop()) {
-                jobserver.release(token);
-            }
+        release_beyond(needed, &mut tokens, jobserver);
+    }
+    release_beyond(0, &mut tokens, jobserver);
+    failure.map_or(Ok(()), Err)
+}
+
+/// Gives back the tokens beyond the first `kept`.
+fn release_beyond(kept: usize, tokens: &mut Vec<u8>, jobserver: Option<&Jobserver>) {
+    while tokens.len() > kept {
+        let Some(token) = tokens.pop() else { break };
+        if let Some(jobserver) = jobserver {
+            jobserver.release(token);
         }
     }
-    failure.map_or(Ok(()), Err)
 }
 
 fn spawn(command: &mut Command, log: &PathBuf) -> std::io::Result<Child> {

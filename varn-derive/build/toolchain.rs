@@ -1,7 +1,7 @@
 //! What `main` asks of a C++ toolchain. The direct one (`direct.rs`, Linux)
 //! and the one through cc (`with_cc.rs`, every other host) answer the same
-//! calls, in this order: `from_env`, the C++17 check through `command`, then
-//! `compile` and `link`. A toolchain writes nothing to stderr: each failure
+//! calls, in this order: `from_env`, the C++17 check through `command`,
+//! `jobs_now`, then `compile` and `link`. A toolchain writes nothing to stderr: each failure
 //! comes back as a `Refusal`, which `main` prints. What it prints is for
 //! cargo: the link lines of `link`, and through cc, cc's own `cargo:` lines
 //! (the variables it read, the compiler's warnings).
@@ -30,6 +30,14 @@ pub trait Toolchain: Sized {
     /// units compile with. Without a compiler it is a command that fails to
     /// start.
     fn command(&self, source: &Path, object: &Path, opt_level: &str) -> Command;
+
+    /// How many compilers may run now, at most `jobs` (cargo's `-j`), which
+    /// the units are cut for: a job that other crates hold now would leave
+    /// a unit waiting, which costs more than compiling it with another. A
+    /// toolchain that cannot see the other jobs takes `jobs`.
+    fn jobs_now(&mut self, jobs: usize) -> usize {
+        jobs
+    }
 
     /// Compiles every unit, at most `jobs` compilers at once, into its
     /// object; the objects in an order that does not depend on which

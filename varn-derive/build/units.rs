@@ -4,85 +4,101 @@ use crate::refusal::Refusal;
 use std::fmt::Write as _;
 use std::path::{Path, PathBuf};
 
-/// A line of `core/units.txt`: a folder of `core/`, how much it is
-/// optimised, and the files that start a unit of their own in a wide build.
-pub struct Folder {
-    pub name: String,
+/// A line of `core/units.txt`: the folders of `core/` that one unit
+/// compiles (joined by `+`), how much it is optimised, and the files (paths
+/// relative to `core/`) that start a unit of their own in a wide build.
+pub struct Line {
+    pub folders: Vec<String>,
     pub opt_level: String,
     pub splits: Vec<String>,
 }
 
 /// One translation unit as written: a file in OUT_DIR that includes some of
-/// a folder's sources.
+/// the folders' sources.
 pub struct Unit {
     pub source: PathBuf,
     pub opt_level: String,
 }
 
 /// The lines of `core/units.txt`, `#` comments and blank lines aside.
-pub fn read_folders() -> Result<Vec<Folder>, Refusal> {
+pub fn read_lines() -> Result<Vec<Line>, Refusal> {
     let text = match std::fs::read_to_string("core/units.txt") {
         Ok(text) => text,
         Err(error) => return Err(Refusal::io("read", Path::new("core/units.txt"), &error)),
     };
-    let mut folders = Vec::new();
+    let mut lines = Vec::new();
     for line in text.lines() {
         let line = line.split('#').next().unwrap_or_default();
         let mut words = line.split_whitespace();
-        let Some(name) = words.next() else { continue };
+        let Some(folders) = words.next() else { continue };
         let Some(opt_level) = words.next() else {
-            return Err(Refusal::units_list(&format!("no optimisation level after {name}")));
+            return Err(Refusal::units_list(&format!("no optimisation level after {folders}")));
         };
-        let mut splits = Vec::new();
-        for file in words {
-            splits.push(file.to_owned());
-        }
-        folders.push(Folder { name: name.to_owned(), opt_level: opt_level.to_owned(), splits });
+        let folders = folders.split('+').map(str::to_owned).collect();
+        let splits = words.map(str::to_owned).collect();
+        lines.push(Line { folders, opt_level: opt_level.to_owned(), splits });
     }
-    Ok(folders)
+    Ok(lines)
 }
 
-/// Writes the units of the folders: each folder whole, or split where
-/// `core/units.txt` says when `jobs` can compile every piece at once.
-pub fn write_units(folders: &[Folder], jobs: usize, out_dir: &Path) -> Result<Vec<Unit>, Refusal> {
+/// Writes the units of the lines for `jobs` compiler processes at once:
+/// one unit a line; with one job, one unit of every line if they share
+/// their optimisation, since each unit compiles the headers again; with
+/// jobs enough for every piece, the lines split where `core/units.txt`
+/// says.
+pub fn write_units(lines: &[Line], jobs: usize, out_dir: &Path) -> Result<Vec<Unit>, Refusal> {
     let mut pieces = 0;
-    for folder in folders {
-        pieces += folder.splits.len() + 1;
+    for line in lines {
+        pieces += line.splits.len() + 1;
     }
     let split = jobs >= pieces;
-    let mut units = Vec::new();
-    for folder in folders {
+    let one = jobs <= 1 && lines.iter().all(|line| line.opt_level == lines[0].opt_level);
+    let mut runs: Vec<(String, Vec<String>, &str)> = Vec::new();
+    for line in lines {
         let mut sources = Vec::new();
-        collect_sources(&folder.name, &mut sources)?;
-        sources.sort();
-        let starts: &[String] = if split { &folder.splits } else { &[] };
-        let stem = format!("varn_{}", folder.name.replace('/', "_"));
-        let pieces = split_at(&folder.name, sources, starts)?;
-        for (index, piece) in pieces.iter().enumerate() {
-            let name = if pieces.len() == 1 { format!("{stem}.cpp") } else { format!("{stem}_{}.cpp", index + 1) };
-            let source = out_dir.join(name);
-            write_unit(piece, &source)?;
-            units.push(Unit { source, opt_level: folder.opt_level.clone() });
+        for folder in &line.folders {
+            let mut folder_sources = Vec::new();
+            collect_sources(folder, &mut folder_sources)?;
+            folder_sources.sort();
+            sources.append(&mut folder_sources);
         }
+        let starts: &[String] = if split { &line.splits } else { &[] };
+        let stem = format!("varn_{}", line.folders.join("_").replace('/', "_"));
+        let line_pieces = split_at(&line.folders, sources, starts)?;
+        let count = line_pieces.len();
+        for (index, piece) in line_pieces.into_iter().enumerate() {
+            let name = if count == 1 { stem.clone() } else { format!("{stem}_{}", index + 1) };
+            match runs.last_mut() {
+                Some(last) if one => {
+                    last.0 = "varn_core".to_owned();
+                    last.1.extend(piece);
+                }
+                _ => runs.push((name, piece, &line.opt_level)),
+            }
+        }
+    }
+    let mut units = Vec::new();
+    for (name, sources, opt_level) in runs {
+        let source = out_dir.join(format!("{name}.cpp"));
+        write_unit(&sources, &source)?;
+        units.push(Unit { source, opt_level: opt_level.to_owned() });
     }
     Ok(units)
 }
 
-/// The sources of a folder in runs, a new run at each of `starts` (file
-/// names relative to the folder).
-fn split_at(folder: &str, sources: Vec<String>, starts: &[String]) -> Result<Vec<Vec<String>>, Refusal> {
-    let mut paths = Vec::new();
-    for file in starts {
-        let path = format!("{folder}/{file}");
-        if !sources.contains(&path) {
-            return Err(Refusal::units_list(&format!("{path} is not a source of core/{folder}")));
+/// The sources of a line in runs, a new run at each of `starts` (paths
+/// relative to `core/`).
+fn split_at(folders: &[String], sources: Vec<String>, starts: &[String]) -> Result<Vec<Vec<String>>, Refusal> {
+    for start in starts {
+        if !sources.contains(start) {
+            let folders = folders.iter().map(|folder| format!("core/{folder}")).collect::<Vec<_>>().join(" or ");
+            return Err(Refusal::units_list(&format!("{start} is not a source of {folders}")));
         }
-        paths.push(path);
     }
     let mut pieces = Vec::new();
     let mut piece = Vec::new();
     for source in sources {
-        if paths.contains(&source) && !piece.is_empty() {
+        if starts.contains(&source) && !piece.is_empty() {
             pieces.push(std::mem::take(&mut piece));
         }
         piece.push(source);
