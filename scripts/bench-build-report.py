@@ -121,26 +121,31 @@ def report_rounds(out, variants, rounds, cores):
               f" | {ratio} | {paired} | {above} |")
 
     print("\nTargets (varn over the syn-2 derive, ratio of medians and median of the rounds' own"
-          " ratios; adding varn to a graph with syn 2; the core's g++ CPU seconds):")
+          " ratios; the whole build's CPU beside the syn-2 derive's; adding varn to a graph with"
+          " syn 2; the core's g++ CPU seconds on two cores):")
     for vid, label, graph, n in variants:
         if label in OTHERS or graph != "plain":
             continue
-        target = 0.6 if n == "2" else 0.55
+        target = 0.6 if n == "2" else 0.5
         syn2 = syn2_of(vid)[0]
         ratio = med[vid] / med[syn2]
         paired = median([a / b for a, b in zip(wall[vid], wall[syn2])])
         print(f"  varn {label}, {n} cores: {ratio:.2f}x, {paired:.2f}x"
               f" (at most {target}x: {verdict(max(ratio, paired) <= target)})")
+        if n == cores:
+            ours, theirs = median(cpu[vid]), median(cpu[syn2])
+            print(f"  varn {label}, {n} cores, the whole build's CPU: {ours:.2f} s, the syn-2 derive's"
+                  f" {theirs:.2f} s (at most as much: {verdict(ours <= theirs)})")
     for vid, label, graph, n in variants:
         if label in OTHERS or graph != "syn-in-graph" or n != "2":
             continue
         above = med[vid] - med[syn2_of(vid)[1]]
         print(f"  varn {label}, syn 2 in the graph, 2 cores: {above:+.2f} s"
-              f" (at most +1.0 s: {verdict(above <= 1.0)})")
+              f" (at most +0.25 s: {verdict(above <= 0.25)})")
     for vid, label, graph, n in variants:
-        if label not in OTHERS and graph == "plain" and n == cores:
+        if label not in OTHERS and graph == "plain" and n == "2":
             seconds = median(cxx[vid])
-            print(f"  varn {label}, g++ CPU: {seconds:.2f} s (at most 5 s: {verdict(seconds <= 5)})")
+            print(f"  varn {label}, g++ CPU on two cores: {seconds:.2f} s (at most 1.2 s: {verdict(seconds <= 1.2)})")
 
 
 def verdict(met):
