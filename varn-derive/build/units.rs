@@ -42,17 +42,17 @@ pub fn read_lines() -> Result<Vec<Line>, Refusal> {
 }
 
 /// Writes the units of the lines for `jobs` compiler processes at once:
-/// one unit a line; with one job, one unit of every line if they share
-/// their optimisation, since each unit compiles the headers again; with
-/// jobs enough for every piece, the lines split where `core/units.txt`
-/// says.
+/// one unit a line; with one job, lines that follow each other at one
+/// optimisation level as one unit, since each unit compiles the headers
+/// again; with jobs enough for every piece, the lines split where
+/// `core/units.txt` says.
 pub fn write_units(lines: &[Line], jobs: usize, out_dir: &Path) -> Result<Vec<Unit>, Refusal> {
     let mut pieces = 0;
     for line in lines {
         pieces += line.splits.len() + 1;
     }
     let split = jobs >= pieces;
-    let one = jobs <= 1 && lines.iter().all(|line| line.opt_level == lines[0].opt_level);
+    let one = jobs <= 1;
     let mut runs: Vec<(String, Vec<String>, &str)> = Vec::new();
     for line in lines {
         let mut sources = Vec::new();
@@ -69,7 +69,7 @@ pub fn write_units(lines: &[Line], jobs: usize, out_dir: &Path) -> Result<Vec<Un
         for (index, piece) in line_pieces.into_iter().enumerate() {
             let name = if count == 1 { stem.clone() } else { format!("{stem}_{}", index + 1) };
             match runs.last_mut() {
-                Some(last) if one => {
+                Some(last) if one && last.2 == line.opt_level => {
                     last.0 = "varn_core".to_owned();
                     last.1.extend(piece);
                 }
