@@ -101,18 +101,18 @@ at_most_parallel() {
 }
 units() {
   local count
-  count=$(grep -Ec -- ' -c [^ ]*/varn_(core|syntax|derive|wire)(_[0-9]+)?\.cpp$' "$VARN_TEST_LOG" || true)
+  count=$(grep -Ec -- ' -c [^ ]*/varn_(core|syntax_wire|derive)(_[0-9]+)?\.cpp$' "$VARN_TEST_LOG" || true)
   ((count == $1)) || fail "$count units compiled, not $1"
 }
 
-unit=' -c [^ ]*/varn_syntax(_1)?\.cpp$'
+unit=' -c [^ ]*/varn_syntax_wire(_1)?\.cpp$'
 ours='-std=c\+\+17 -I core -w'
 
-row "no variable: c++, cc's default flags, three units on two jobs" 2
+row "no variable: c++, cc's default flags, two units on two jobs" 2
 builds
-ran "^c\+\+ -Og -ffunction-sections -fdata-sections -fPIC $(arch=$(uname -m); [[ $arch == x86_64 ]] && echo '-m64 -march=x86-64 ')$ours -o .*$unit"
+ran "^c\+\+ -Og -finline-small-functions -ffunction-sections -fdata-sections -fPIC $(arch=$(uname -m); [[ $arch == x86_64 ]] && echo '-m64 -march=x86-64 ')$ours -o .*$unit"
 ran '^ar crsD .*/libvarn_core\.a '
-units 3
+units 2
 links 'cargo:rustc-link-lib=static=varn_core'
 links 'cargo:rustc-link-lib=stdc++'
 links 'cargo:rerun-if-env-changed=CXX'
@@ -121,34 +121,33 @@ links 'cargo:rerun-if-env-changed=CRATE_CC_NO_DEFAULTS'
 links 'cargo:rerun-if-env-changed=CXXSTDLIB'
 links 'cargo:rerun-if-env-changed=RUSTC_WRAPPER'
 
-row "one job: the syntax and the generator as one unit, then the wire form" 1
+row "one job: one unit" 1
 builds
 ran ' -c [^ ]*/varn_core\.cpp$'
-ran ' -c [^ ]*/varn_wire\.cpp$'
-units 2
+units 1
 
-row "six jobs: five units, five compilers at once at most" 6
+row "six jobs: four units, four compilers at once at most" 6
 builds
-units 5
-at_most_parallel 5
+units 4
+at_most_parallel 4
 
-begin "make -j2 around cargo, nothing else running: three units, two compilers at once"
+begin "make -j2 around cargo, nothing else running: two units, two compilers at once"
 printf 'all:\n\t+cargo build -q --offline --manifest-path %s\n' "$crate/Cargo.toml" >"$scratch/Makefile"
 make -s -j2 -f "$scratch/Makefile" >"$scratch/out" 2>&1 || status=$?
 builds
-units 3
+units 2
 at_most_parallel 2
 
 # The other job of make's two held by a job that waits for cargo to end, as
 # another crate would hold it: the units are cut for the one job left.
-begin "make -j2 around cargo, its other job busy: the units of one job"
+begin "make -j2 around cargo, its other job busy: one unit"
 rm -f "$scratch/cargo-done"
 printf '.PHONY: all busy build\nall: busy build\nbusy:\n\twhile [ ! -e %s ]; do sleep 0.05; done\nbuild:\n\t+cargo build -q --offline --manifest-path %s; status=$$?; touch %s; exit $$status\n' \
   "$scratch/cargo-done" "$crate/Cargo.toml" "$scratch/cargo-done" >"$scratch/Makefile"
 timeout 120 make -s -j2 -f "$scratch/Makefile" >"$scratch/out" 2>&1 || status=$?
 builds
 ran ' -c [^ ]*/varn_core\.cpp$'
-units 2
+units 1
 
 row "CXX=g++" 2 CXX=g++
 builds
@@ -236,7 +235,7 @@ echo 'int varn_broken = undeclared_name;' >"$crate/core/wire/zz_broken.cpp"
 for compiler in g++ clang++; do
   row "$compiler, a unit that fails: the compiler's first error line" 2 CXX=$compiler
   refused
-  says "^  error: varn-derive: ${compiler//+/\\+} failed on the C\+\+ unit varn_wire\.cpp: core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name"
+  says "^  error: varn-derive: ${compiler//+/\\+} failed on the C\+\+ unit varn_syntax_wire\.cpp: core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name"
 done
 
 # core/units.txt, malformed: the line at fault named, and no panic.
@@ -256,7 +255,7 @@ cp "$scratch/units.txt" "$crate/core/units.txt"
 crate=$("$root/scripts/package-derive.sh" --with-cc "$scratch/with-cc")
 row "through cc: CXX=g++" 2 CXX=g++
 builds
-ran "^g\+\+ -Og .*$ours -o .*$unit"
+ran "^g\+\+ -Og .*$ours -finline-small-functions -o .*$unit"
 row "through cc: CXXFLAGS=-std=c++11" 2 CXX=clang++ CXXFLAGS=-std=c++11
 refused
 says '^  error: varn-derive needs C\+\+17, and CXXFLAGS sets -std=c\+\+11'
@@ -268,7 +267,7 @@ not_says 'cargo:'
 echo 'int varn_broken = undeclared_name;' >"$crate/core/wire/zz_broken.cpp"
 row "through cc: a unit that fails: one error naming it, the compiler's lines as cc's warnings" 2 CXX=g++
 refused
-says '^  error: varn-derive: g\+\+ failed on the C\+\+ unit varn_wire\.cpp: '
+says '^  error: varn-derive: g\+\+ failed on the C\+\+ unit varn_syntax_wire\.cpp: '
 says 'cargo:warning=core/wire/zz_broken\.cpp:1:[0-9]+: error: .*undeclared_name'
 not_says 'error occurred in cc-rs'
 

@@ -8,7 +8,7 @@ use crate::parallel::{self, Failure};
 use crate::probe::first_error;
 use crate::refusal::Refusal;
 use crate::toolchain::Toolchain;
-use crate::units::Unit;
+use crate::units::{self, Unit};
 use std::cell::Cell;
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -110,6 +110,9 @@ impl Toolchain for Compiler {
         }
         if let Some(defaults) = &self.defaults {
             command.arg(format!("-O{opt_level}"));
+            if opt_level == "g" {
+                command.arg(units::G_INLINING);
+            }
             for flag in defaults {
                 command.arg(flag);
             }

@@ -13,6 +13,13 @@ pub struct Line {
     pub splits: Vec<String>,
 }
 
+/// What level `g` adds to -Og with GCC: inlining small functions, which
+/// -Og leaves as calls. The core's per-token loops call many (a string's
+/// size, a vector's end), and inlined they run about as fast as at -O1,
+/// where the unit compiles no slower than at -Og alone. Clang ignores it
+/// (warnings are off), and takes -Og as -O1.
+pub const G_INLINING: &str = "-finline-small-functions";
+
 /// One translation unit as written: a file in OUT_DIR that includes some of
 /// the folders' sources.
 pub struct Unit {

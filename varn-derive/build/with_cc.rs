@@ -5,7 +5,7 @@
 use crate::env::{Env, Flag};
 use crate::refusal::Refusal;
 use crate::toolchain::Toolchain;
-use crate::units::Unit;
+use crate::units::{self, Unit};
 use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::atomic::{AtomicBool, Ordering};
@@ -71,8 +71,9 @@ impl Toolchain for Compiler {
     fn compile(&self, units: &[Unit], jobs: usize) -> Result<Vec<PathBuf>, Refusal> {
         let build = &self.build;
         // `g` is -Og, which only GCC and Clang have; elsewhere the unit gets 1.
-        let has_og = match build.try_get_compiler() {
-            Ok(tool) => tool.is_like_gnu() || tool.is_like_clang(),
+        // GCC also inlines small functions there.
+        let (has_og, is_gcc) = match build.try_get_compiler() {
+            Ok(tool) => (tool.is_like_gnu() || tool.is_like_clang(), tool.is_like_gnu() && !tool.is_like_clang()),
             Err(error) => return Err(Refusal::compiler_not_run(&self.name(), &error)),
         };
         let jobs = jobs.clamp(1, units.len().max(1));
@@ -87,7 +88,12 @@ impl Toolchain for Compiler {
                             let next = queue.lock().map(|mut queue| queue.next());
                             let Ok(Some(unit)) = next else { break };
                             let level = if unit.opt_level == "g" && !has_og { "1" } else { &unit.opt_level };
-                            match build.clone().opt_level_str(level).file(&unit.source).try_compile_intermediates() {
+                            let mut unit_build = build.clone();
+                            unit_build.opt_level_str(level).file(&unit.source);
+                            if level == "g" && is_gcc {
+                                unit_build.flag(units::G_INLINING);
+                            }
+                            match unit_build.try_compile_intermediates() {
                                 Ok(compiled) => objects.extend(compiled),
                                 Err(error) => {
                                     failed.store(true, Ordering::Relaxed);

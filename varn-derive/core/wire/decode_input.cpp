@@ -36,7 +36,9 @@ class Reader {
   // (every tag is below 0x20, and no identifier holds such a byte) or the
   // end. The bridge writes names as the compiler prints them, with no length
   // before: that saves it a pass in its unoptimised code. Empty is malformed.
-  bool name(uint8_t tag, Token& t) {
+  //
+  // Inlined at any level, as it runs per token (the core is built at -Og).
+  [[gnu::always_inline]] bool name(uint8_t tag, Token& t) {
     const uint8_t* end = pos_;
     while (end != end_ && *end >= 0x20) ++end;
     if (end == pos_) return false;
@@ -49,7 +51,7 @@ class Reader {
 
   // A u32 length followed by that many bytes, appended to `out` as above;
   // an empty text is malformed since no literal is empty.
-  bool text(std::string& out) {
+  [[gnu::always_inline]] bool text(std::string& out) {
     uint32_t len = 0;
     if (!u32(len) || len == 0) return false;
     if (static_cast<size_t>(end_ - pos_) < len) return false;

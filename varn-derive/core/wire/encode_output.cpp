@@ -22,7 +22,9 @@ using namespace wire;
 
 namespace {
 
-bool is_group_delimiter(const Token& t) {
+// The helpers of the per-token loops are inlined at any level: the core is
+// built at -Og, which would leave them as calls.
+[[gnu::always_inline]] inline bool is_group_delimiter(const Token& t) {
   return t.kind == TokenKind::Open || t.kind == TokenKind::Close;
 }
 
@@ -30,7 +32,7 @@ bool is_group_delimiter(const Token& t) {
 // input identifier, raw ones included, then goes back as the compiler's own
 // token: building a raw one anew fails for names that cannot be raw, which
 // the compiler has already reported and handed over all the same.
-bool is_input_record(const Token& t, const InputRecords& input) {
+[[gnu::always_inline]] inline bool is_input_record(const Token& t, const InputRecords& input) {
   if (t.span.kind() != Span::Kind::Input) return false;
   const uint32_t n = t.span.index();
   // The offsets end with where the last record ends.
@@ -65,7 +67,7 @@ bool is_input_record(const Token& t, const InputRecords& input) {
 // itself with the call-site span. `next` is the token after it when that one
 // parses back too, else null: a joint punct is only written joint when the
 // next token is one that keeps it joint.
-bool parses_back(const Token& t, const Token* next) {
+[[gnu::always_inline]] inline bool parses_back(const Token& t, const Token* next) {
   switch (t.kind) {
     case TokenKind::Ident:
       // `$crate` exists only as a token; raw identifiers are left to records

@@ -36,7 +36,8 @@ class Writer {
 
   // A record with its span word. The tag and payload are found in one
   // switch (tag_of would be a second).
-  void full_record(const Token& t) {
+  // Inlined at any level, as it runs per token (the core is built at -Og).
+  [[gnu::always_inline]] void full_record(const Token& t) {
     uint8_t tag = kClose;
     uint8_t byte = 0;
     switch (t.kind) {
@@ -126,13 +127,13 @@ class Writer {
     return d == Delimiter::Paren ? ')' : d == Delimiter::Bracket ? ']' : '}';
   }
 
-  void record(uint8_t tag, uint8_t byte, uint32_t word, const char* text, size_t len) {
+  [[gnu::always_inline]] void record(uint8_t tag, uint8_t byte, uint32_t word, const char* text, size_t len) {
     if (len != 0) std::memcpy(text_, text, len);
     text_ += len;
     put_record(tag, byte, word, static_cast<uint32_t>(len));
   }
 
-  void put_record(uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
+  [[gnu::always_inline]] void put_record(uint8_t tag, uint8_t byte, uint32_t word, uint32_t len) {
     record_[0] = tag;
     record_[1] = byte;
     record_[2] = record_[3] = 0;
