@@ -48,7 +48,7 @@ def main():
 NAMES = {
     "syn2": "syn-2 derive",
     "syn-only": "syn 2 alone (no user crate)",
-    "three-units": "varn, three units whatever the jobs",
+    "two-units": "varn, two units whatever the jobs",
     "cxx-free": "varn, the C++ at no cost",
     "trivial": "a trivial proc macro",
 }

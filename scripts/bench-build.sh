@@ -7,7 +7,7 @@
 # syn-2 derive in it, the case of a user whose build compiles syn 2 anyway,
 # beside a build of that derive alone: what adding either derive costs there.
 # Beside them, without syn 2 in the graph: this checkout's varn with the
-# core in its three units whatever the jobs ("three-units"), the same varn
+# core in its two units whatever the jobs ("two-units"), the same varn
 # with the C++ at no cost, its objects copied from an earlier build
 # ("cxx-free": what the rest of the chain costs), and a derive with no
 # dependency and no build script ("trivial"). Every build runs on every core
@@ -49,13 +49,13 @@ out=$root/target-bench/build-cost/$mode
 rm -rf "$out"
 mkdir -p "$out"
 
-# This checkout with the core in its three units whatever the jobs: a copy
+# This checkout with the core in its two units whatever the jobs: a copy
 # of what git tracks, with the splits of core/units.txt dropped.
-three=$out/checkouts/three-units
-mkdir -p "$three"
-git -C "$root" ls-files -z | (cd "$root" && xargs -0 cp --parents -t "$three")
-sed -E -i 's/^([^# ]+ +[^# ]+) +[^#]*/\1/' "$three/varn-derive/core/units.txt"
-checkouts+=("$three")
+two=$out/checkouts/two-units
+mkdir -p "$two"
+git -C "$root" ls-files -z | (cd "$root" && xargs -0 cp --parents -t "$two")
+sed -E -i 's/^([^# ]+ +[^# ]+) +[^#]*/\1/' "$two/varn-derive/core/units.txt"
+checkouts+=("$two")
 
 # The user crate on each checkout's varn. Another checkout's is a copy of
 # bench/build-cost/derive whose paths lead to that checkout's varn and to
@@ -134,7 +134,7 @@ round_args() {
   done <"$out/variants.tsv"
 }
 
-# The objects the C++-free builds copy, those of the three units and of the
+# The objects the C++-free builds copy, those of the two units and of the
 # split ones.
 mkdir -p "$out/replay"
 for cores in "${core_counts[@]}"; do
