@@ -54,13 +54,15 @@ pub fn read_lines() -> Result<Vec<Line>, Refusal> {
 /// again; with jobs enough for every piece, the lines split where
 /// `core/units.txt` says.
 pub fn write_units(lines: &[Line], jobs: usize, out_dir: &Path) -> Result<Vec<Unit>, Refusal> {
-    let mut pieces = 0;
-    for line in lines {
-        pieces += line.splits.len() + 1;
+    /// A unit before it is written: its file's stem, sources and level.
+    struct Run<'a> {
+        name: String,
+        sources: Vec<String>,
+        opt_level: &'a str,
     }
+    let pieces: usize = lines.iter().map(|line| line.splits.len() + 1).sum();
     let split = jobs >= pieces;
-    let one = jobs <= 1;
-    let mut runs: Vec<(String, Vec<String>, &str)> = Vec::new();
+    let mut runs: Vec<Run> = Vec::new();
     for line in lines {
         let mut sources = Vec::new();
         for folder in &line.folders {
@@ -74,21 +76,23 @@ pub fn write_units(lines: &[Line], jobs: usize, out_dir: &Path) -> Result<Vec<Un
         let line_pieces = split_at(&line.folders, sources, starts)?;
         let count = line_pieces.len();
         for (index, piece) in line_pieces.into_iter().enumerate() {
-            let name = if count == 1 { stem.clone() } else { format!("{stem}_{}", index + 1) };
             match runs.last_mut() {
-                Some(last) if one && last.2 == line.opt_level => {
-                    last.0 = "varn_core".to_owned();
-                    last.1.extend(piece);
+                Some(last) if jobs <= 1 && last.opt_level == line.opt_level => {
+                    last.name = "varn_core".to_owned();
+                    last.sources.extend(piece);
                 }
-                _ => runs.push((name, piece, &line.opt_level)),
+                _ => {
+                    let name = if count == 1 { stem.clone() } else { format!("{stem}_{}", index + 1) };
+                    runs.push(Run { name, sources: piece, opt_level: &line.opt_level });
+                }
             }
         }
     }
     let mut units = Vec::new();
-    for (name, sources, opt_level) in runs {
-        let source = out_dir.join(format!("{name}.cpp"));
-        write_unit(&sources, &source)?;
-        units.push(Unit { source, opt_level: opt_level.to_owned() });
+    for run in runs {
+        let source = out_dir.join(format!("{}.cpp", run.name));
+        write_unit(&run.sources, &source)?;
+        units.push(Unit { source, opt_level: run.opt_level.to_owned() });
     }
     Ok(units)
 }

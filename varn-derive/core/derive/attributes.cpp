@@ -26,6 +26,25 @@ const Element* attributes_end(const Tree& tree, NodeId n) {
   return e;
 }
 
+// The node's attributes, in order, for a range-for.
+struct Attributes {
+  const Element* first;
+  const Element* last;
+  const Element* begin() const { return first; }
+  const Element* end() const { return last; }
+};
+Attributes attributes_of(const Tree& tree, NodeId n) { return Attributes{tree.begin(n), attributes_end(tree, n)}; }
+
+bool is_lint_attribute(const Tree& tree, NodeId attribute) { return lint_level(tree, attribute) != Level::None; }
+
+// The tokens of the attributes on the node that `is_counted` takes.
+size_t attribute_tokens(const Tree& tree, NodeId n, bool (*is_counted)(const Tree&, NodeId)) {
+  size_t count = 0;
+  for (const Element& e : attributes_of(tree, n))
+    if (is_counted(tree, e.as_node())) count += tree.last_token(e.as_node()) - tree.first_token(e.as_node()) + 1;
+  return count;
+}
+
 }  // namespace
 
 bool is_helper_attribute(const Tree& tree, NodeId attribute) { return AttributeView(tree, attribute).is_named("varn"); }
@@ -45,28 +64,22 @@ bool is_repr_packed(const Tree& tree, NodeId attribute) {
 }
 
 bool has_cfg_attribute(const Tree& tree, NodeId n) {
-  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
-    if (is_cfg_attribute(tree, e->as_node())) return true;
+  for (const Element& e : attributes_of(tree, n))
+    if (is_cfg_attribute(tree, e.as_node())) return true;
   return false;
 }
 
 void append_cfg_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
-  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
-    if (is_cfg_attribute(tree, e->as_node()))
-      out.copy(tree, tree.first_token(e->as_node()), tree.last_token(e->as_node()) + 1);
+  for (const Element& e : attributes_of(tree, n))
+    if (is_cfg_attribute(tree, e.as_node()))
+      out.copy(tree, tree.first_token(e.as_node()), tree.last_token(e.as_node()) + 1);
 }
 
-size_t cfg_attribute_tokens(const Tree& tree, NodeId n) {
-  size_t count = 0;
-  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
-    if (is_cfg_attribute(tree, e->as_node()))
-      count += tree.last_token(e->as_node()) - tree.first_token(e->as_node()) + 1;
-  return count;
-}
+size_t cfg_attribute_tokens(const Tree& tree, NodeId n) { return attribute_tokens(tree, n, is_cfg_attribute); }
 
 void append_lint_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
-  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e) {
-    const NodeId attribute = e->as_node();
+  for (const Element& e : attributes_of(tree, n)) {
+    const NodeId attribute = e.as_node();
     const Level level = lint_level(tree, attribute);
     if (level == Level::None) continue;
     const TokenIndex first = tree.first_token(attribute), last = tree.last_token(attribute);
@@ -83,13 +96,7 @@ void append_lint_attributes(const Tree& tree, NodeId n, TokenBuilder& out) {
   }
 }
 
-size_t lint_attribute_tokens(const Tree& tree, NodeId n) {
-  size_t count = 0;
-  for (const Element *e = tree.begin(n), *end = attributes_end(tree, n); e != end; ++e)
-    if (lint_level(tree, e->as_node()) != Level::None)
-      count += tree.last_token(e->as_node()) - tree.first_token(e->as_node()) + 1;
-  return count;
-}
+size_t lint_attribute_tokens(const Tree& tree, NodeId n) { return attribute_tokens(tree, n, is_lint_attribute); }
 
 namespace {
 

@@ -128,7 +128,7 @@ void CopyMarks::copy(TokenBuilder& out, TokenIndex begin, TokenIndex end) const 
       case kReplaced: out.punct('\'', Spacing::Joint, replacement_->span()).ident(replacement_->ident); continue;
       case kReplacedAtUser:
         out.punct('\'', Spacing::Joint, tree_.token(t).span);
-        out.ident(Ident{replacement_->ident.text, replacement_->ident.raw, tree_.token(t + 1).span});
+        out.ident(replacement_->ident.at(tree_.token(t + 1).span));
         continue;
       default: break;
     }

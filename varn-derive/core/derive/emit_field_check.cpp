@@ -146,7 +146,7 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
     if (f.name.text.empty())
       append_field_key(f, out);
     else
-      out.ident(Ident{f.name.text, f.name.raw || is_later_keyword(f.name.text), f.at});
+      out.ident(at_call_site(f.name));
   }
 
   // One arm for each variant with a field of the step, and one for the
@@ -211,7 +211,7 @@ class FieldCheckHoleWriter final : public emit_parts::SharedHoleWriter {
   // reported at the field, where the compiler points when the first cannot
   // be taken as the second.
   static Ident binding(const Field& f, bool shorter) {
-    return shorter ? numbered_name("__varn_shorter_", f.index, f.at) : Ident{f.binding.text, false, f.at};
+    return shorter ? numbered_name("__varn_shorter_", f.index, f.at) : f.binding.at(f.at);
   }
 
   const FieldCheckPlan& plan_;

@@ -45,7 +45,7 @@ void append_variance_check(TokenBuilder& out, const Analysis& a, const Tree& inp
                            std::string_view packed_place) {
   append_lint_attributes(input, f.node, out);
   out.ident("let").ident("_").punct(':').punct('*', f.at).ident("const", f.at);
-  const Lifetime lifetime{Ident{a.impl_lt.ident.text, a.impl_lt.ident.raw, f.at}};
+  const Lifetime lifetime = a.impl_lt.at(f.at);
   if (!f.names.self_type) {
     append_copy(out, input, f.type, Respan::Types, &a.lt_param_name, &lifetime);
   } else {
@@ -69,7 +69,7 @@ void append_variance_check(TokenBuilder& out, const Analysis& a, const Tree& inp
   }
   out.punct('=');
   if (packed_place.empty()) {
-    out.ident(Ident{f.binding.text, false, f.at});
+    out.ident(f.binding.at(f.at));
   } else {
     out.punct('&', f.at).ident("raw", f.at).ident("const", f.at);
     append_field_place(packed_place, f.at, f, out);
@@ -250,12 +250,12 @@ class MarkerHoleWriter final : public emit_parts::SharedHoleWriter {
       out.punct(':', at);
       if (f.names.lifetime) {
         emit_parts::append_varnable_path(a_, out, at);
-        out.punct('<', at).lifetime(Lifetime{Ident{a_.impl_lt.ident.text, a_.impl_lt.ident.raw, at}}).punct(',', at);
+        out.punct('<', at).lifetime(a_.impl_lt.at(at)).punct(',', at);
         out.ident("Output", at).punct('=', at);
         append_copy(out, input_, f.type, Respan::Types, &a_.lt_param_name, &a_.impl_lt);
         out.punct('>', end);
       } else {
-        out.lifetime(Lifetime{Ident{static_lifetime.ident.text, false, end}});
+        out.lifetime(static_lifetime.at(end));
       }
       out.punct(',');
     }

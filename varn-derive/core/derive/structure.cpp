@@ -130,7 +130,7 @@ void append_pattern(const Ident& type_name, const Structure& s, const Variant& v
   for (const Field* f = s.begin(v); f != s.end(v); ++f) {
     if (!f->name.text.empty()) out.ident(at_call_site(f->name)).punct(':');
     if (at_field(*f))
-      out.ident(Ident{f->binding.text, false, f->at});
+      out.ident(f->binding.at(f->at));
     else
       out.ident(f->binding);
     out.punct(',');

@@ -164,21 +164,24 @@ TypeScan scan_type(const Ident& lifetime, const IdentSet& type_params, const Tre
   return scanner.result;
 }
 
-size_t binder_underscore_count(const Tree& tree, NodeId n) {
+namespace {
+
+// What a scan finds that needs no lifetime and no type parameter.
+TypeScan scan_without_names(const Tree& tree, NodeId n) {
   static const Ident placeholder = ignored_lifetime_ident();
   static const IdentSet none;
-  return scan_type(placeholder, none, tree, n).underscore_count;
+  return scan_type(placeholder, none, tree, n);
 }
+
+}  // namespace
+
+size_t binder_underscore_count(const Tree& tree, NodeId n) { return scan_without_names(tree, n).underscore_count; }
 
 bool names_lifetime(const Ident& lifetime, const Tree& tree, NodeId n) {
   static const IdentSet none;
   return scan_type(lifetime, none, tree, n).names.lifetime;
 }
 
-bool names_self(const Tree& tree, NodeId n) {
-  static const Ident placeholder = ignored_lifetime_ident();
-  static const IdentSet none;
-  return scan_type(placeholder, none, tree, n).names.self_type;
-}
+bool names_self(const Tree& tree, NodeId n) { return scan_without_names(tree, n).names.self_type; }
 
 }  // namespace varn

@@ -26,6 +26,8 @@ struct Ident {
   const std::string& unraw() const { return text; }
   // True when written exactly as `word` (a raw identifier never is).
   bool is(std::string_view word) const { return !raw && text == word; }
+  // The same name, carrying `span`.
+  Ident at(Span span) const { return Ident{text, raw, span}; }
 };
 
 // True for the words that a later edition than 2015 makes keywords
@@ -50,6 +52,8 @@ struct Lifetime {
   Ident ident;
 
   Span span() const { return ident.span; }
+  // The same lifetime, carrying `span`.
+  Lifetime at(Span span) const { return Lifetime{ident.at(span)}; }
   // `'` + the identifier as written (`'r#a` for a raw one).
   std::string text() const { return "'" + std::string(ident.raw ? "r#" : "") + ident.text; }
 };
